@@ -1,0 +1,71 @@
+#include "foundation/Chord.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+// Stable 32-bit string hash (FNV-1a); only its agreement with Equals matters.
+uint32_t stringHash(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+constexpr int kOpenStrings[6] = {3, 8, 13, 18, 22, 27};
+
+}  // namespace
+
+bool Chord::Equals(const Chord* obj) const {
+    return obj != nullptr && Equals(*obj);
+}
+
+bool Chord::Equals(const Chord& obj) const {
+    return Id == obj.Id && Root == obj.Root && Mod == obj.Mod && Full == obj.Full &&
+           Alt == obj.Alt && Frets == obj.Frets && Fingers == obj.Fingers;
+}
+
+int32_t Chord::GetHashCode() const {
+    // Unsigned arithmetic gives the wrap-around without signed overflow.
+    const uint32_t factor = static_cast<uint32_t>(-1521134295);
+    uint32_t h = 0;
+    auto mix = [&](uint32_t v) { h = h * factor + v; };
+    mix(static_cast<uint32_t>(Id));
+    mix(stringHash(Root));
+    mix(stringHash(Mod));
+    mix(stringHash(Full));
+    mix(stringHash(Alt));
+    mix(stringHash(Frets));
+    mix(stringHash(Fingers));
+    return static_cast<int32_t>(h);
+}
+
+std::string Chord::ToString() const {
+    return "Id: " + std::to_string(Id) + ", Root: " + Root + ", Mod: " + Mod + ", Full: " + Full +
+           ", Alt: " + Alt + ", Frets: " + Frets + ", Fingers: " + Fingers;
+}
+
+std::vector<int> Chord::GetRealNoteList() const {
+    std::vector<int> tones;
+    tones.reserve(6);
+    std::string_view rest = Frets;
+    for (int i = 0; i < 6; ++i) {
+        const size_t comma = rest.find(',');
+        std::string_view field = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        // A missing or unreadable field mutes its string instead of naming a bogus tone.
+        int fret = -1;
+        if (!field.empty()) {
+            const char* last = field.data() + field.size();
+            const auto [end, ec] = std::from_chars(field.data(), last, fret);
+            if (ec != std::errc{} || end != last || fret < -1) {
+                fret = -1;
+            }
+        }
+        tones.push_back(fret == -1 ? -1 : fret + kOpenStrings[i]);
+    }
+    return tones;
+}

@@ -1,0 +1,51 @@
+#include "foundation/ChordDao.h"
+
+namespace Dao {
+namespace {
+
+std::vector<std::string> strings(const std::vector<std::optional<StrVal>>& rows) {
+    std::vector<std::string> out;
+    out.reserve(rows.size());
+    for (const std::optional<StrVal>& r : rows) {
+        if (r) {
+            out.push_back(r->Str);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+::Dao::DataService& ChordDao::service() {
+    if (!DataService) {
+        DataService = std::make_unique<::Dao::DataService>("chords.db");
+    }
+    return *DataService;
+}
+
+std::vector<Chord> ChordDao::GetHotChords() {
+    return service().GetChordsByIds({1355, 305, 1051, 1, 751, 605});
+}
+
+std::optional<Chord> ChordDao::GetChordById(int id) {
+    return service().GetChordById(id);
+}
+
+std::vector<std::string> ChordDao::GetChordRootNames() {
+    return strings(service().GetChordRootNames());
+}
+
+std::vector<std::string> ChordDao::GetModesByRootName(const std::string& rootName) {
+    return strings(service().GetModesByRootName(rootName));
+}
+
+std::vector<Chord> ChordDao::GetChordsByRootAndMode(const std::string& rootName,
+                                                    const std::string& mode) {
+    return service().GetChordsByRootNameAndFull(rootName, mode);
+}
+
+void ChordDao::Reset() {
+    DataService.reset();
+}
+
+}  // namespace Dao

@@ -1,0 +1,301 @@
+#include "foundation/JsonRecord.h"
+
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/Log.h"
+
+namespace Util {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A value of the wrong type makes the whole file unreadable, like broken syntax.
+struct WrongType : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One field list per record drives both writing and reading, so the key order cannot drift.
+template <class V>
+void fields(V& v, ChordCollectionItem& r) {
+    v("id", r.id);
+    v("root", r.root);
+    v("mod", r.mod);
+    v("full", r.full);
+    v("alt", r.alt);
+    v("frets", r.frets);
+    v("fingers", r.fingers);
+}
+template <class V>
+void fields(V& v, ChordCollection& r) {
+    v("chordCollectionList", r.chordCollectionList);
+}
+template <class V>
+void fields(V& v, Pattern& r) {
+    v("name", r.name);
+    v("image", r.image);
+    v("bpm", r.bpm);
+    v("beat", r.beat);
+    v("strings", r.strings);
+    v("times", r.times);
+    v("idx", r.idx);
+}
+template <class V>
+void fields(V& v, PatternList& r) {
+    v("data", r.data);
+}
+template <class V>
+void fields(V& v, UserPatterns& r) {
+    v("PatIdx", r.PatIdx);
+}
+template <class V>
+void fields(V& v, Song& r) {
+    v("name", r.name);
+    v("genre", r.genre);
+    v("rank", r.rank);
+    v("path", r.path);
+    v("ID", r.ID);
+    v("sampleRate", r.sampleRate);
+}
+template <class V>
+void fields(V& v, Songlist& r) {
+    v("songList", r.songList);
+}
+template <class V>
+void fields(V& v, UserSong& r) {
+    v("ID", r.ID);
+    v("name", r.name);
+    v("rank", r.rank);
+}
+template <class V>
+void fields(V& v, UserSonglist& r) {
+    v("userSongList", r.userSongList);
+}
+template <class V>
+void fields(V& v, Scale& r) {
+    v("scaleName", r.scaleName);
+    v("mode", r.mode);
+}
+template <class V>
+void fields(V& v, ScaleBank& r) {
+    v("scaleList", r.scaleList);
+}
+template <class V>
+void fields(V& v, Progression& r) {
+    v("id", r.id);
+    v("cid", r.cid);
+    v("name", r.name);
+    v("patType", r.patType);
+    v("patIdx", r.patIdx);
+}
+template <class V>
+void fields(V& v, ProgressionList& r) {
+    v("progressions", r.progressions);
+}
+template <class V>
+void fields(V& v, Guitar& r) {
+    v("name", r.name);
+    v("bgPath", r.bgPath);
+}
+template <class V>
+void fields(V& v, Guitars& r) {
+    v("guitarList", r.guitarList);
+}
+template <class V>
+void fields(V& v, UserPortrait& r) {
+    v("first_Open", r.first_Open);
+    v("isBeginner", r.isBeginner);
+    v("isReviewed", r.isReviewed);
+    v("lastReviewTimestamp", r.lastReviewTimestamp);
+    v("PatLibViewed", r.PatLibViewed);
+    v("GuitarLibViewd", r.GuitarLibViewd);
+    v("ChordLibViewed", r.ChordLibViewed);
+    v("SongPlayTimes", r.SongPlayTimes);
+    v("isTermAccept", r.isTermAccept);
+    v("playChordsCount", r.playChordsCount);
+    v("playProgressionCount", r.playProgressionCount);
+}
+
+template <class R>
+Json toJsonValue(const R& record);
+
+Json toJsonValue(int v) {
+    return Json(v);
+}
+Json toJsonValue(int64_t v) {
+    return Json(v);
+}
+Json toJsonValue(bool v) {
+    return Json(v);
+}
+Json toJsonValue(const std::string& v) {
+    return Json(v);
+}
+template <class T>
+Json toJsonValue(const std::vector<T>& list) {
+    Json a = Json::array();
+    for (const T& e : list) {
+        a.push_back(toJsonValue(e));
+    }
+    return a;
+}
+
+struct Writer {
+    Json& out;
+    template <class T>
+    void operator()(const char* key, const T& value) {
+        out[key] = toJsonValue(value);
+    }
+};
+
+template <class R>
+Json toJsonValue(const R& record) {
+    Json j = Json::object();
+    Writer w{j};
+    // The field lists take non-const records; writing does not modify them.
+    fields(w, const_cast<R&>(record));
+    return j;
+}
+
+template <class R>
+void fromJsonValue(const Json& j, R& out);
+
+void fromJsonValue(const Json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u <= static_cast<uint64_t>(std::numeric_limits<int>::max())) {
+            out = static_cast<int>(u);
+            return;
+        }
+    } else if (j.is_number_integer()) {
+        const int64_t i = j.get<int64_t>();
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) {
+            out = static_cast<int>(i);
+            return;
+        }
+    }
+    throw WrongType("expected a 32-bit integer, found " + std::string(j.type_name()));
+}
+void fromJsonValue(const Json& j, int64_t& out) {
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+            out = static_cast<int64_t>(u);
+            return;
+        }
+    } else if (j.is_number_integer()) {
+        out = j.get<int64_t>();
+        return;
+    }
+    throw WrongType("expected a 64-bit integer, found " + std::string(j.type_name()));
+}
+void fromJsonValue(const Json& j, bool& out) {
+    if (!j.is_boolean()) {
+        throw WrongType("expected true or false, found " + std::string(j.type_name()));
+    }
+    out = j.get<bool>();
+}
+void fromJsonValue(const Json& j, std::string& out) {
+    if (!j.is_string()) {
+        throw WrongType("expected a string, found " + std::string(j.type_name()));
+    }
+    out = j.get<std::string>();
+}
+template <class T>
+void fromJsonValue(const Json& j, std::vector<T>& out) {
+    if (!j.is_array()) {
+        throw WrongType("expected an array, found " + std::string(j.type_name()));
+    }
+    out.clear();
+    out.reserve(j.size());
+    for (const Json& e : j) {
+        T value{};
+        fromJsonValue(e, value);
+        out.push_back(std::move(value));
+    }
+}
+
+struct Reader {
+    const Json& in;
+    template <class T>
+    void operator()(const char* key, T& value) {
+        const auto it = in.find(key);
+        // Absent and null keys both mean "not given": the default stays.
+        if (it == in.end() || it->is_null()) {
+            return;
+        }
+        try {
+            fromJsonValue(*it, value);
+        } catch (const WrongType& e) {
+            throw WrongType(std::string(key) + ": " + e.what());
+        }
+    }
+};
+
+template <class R>
+void fromJsonValue(const Json& j, R& out) {
+    if (!j.is_object()) {
+        throw WrongType("expected an object, found " + std::string(j.type_name()));
+    }
+    Reader r{j};
+    fields(r, out);
+}
+
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+template <class R>
+std::string ToJson(const R& record) {
+    // Invalid UTF-8 in a field is replaced rather than aborting the write.
+    return toJsonValue(record).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+template <class R>
+std::optional<R> FromJson(std::string_view text, std::string_view source) {
+    // A byte-order mark written by another tool is tolerated on reading.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    if (isBlank(text)) {
+        return std::nullopt;
+    }
+    try {
+        const Json j = Json::parse(text);
+        R record{};
+        fromJsonValue(j, record);
+        return record;
+    } catch (const Json::exception& e) {
+        engine::Log::warning("Unreadable JSON in " + std::string(source) + ": " + e.what());
+    } catch (const WrongType& e) {
+        engine::Log::warning("Unreadable JSON in " + std::string(source) + ": " + e.what());
+    }
+    return std::nullopt;
+}
+
+#define SIX_RECORD(R)                         \
+    template std::string ToJson<R>(const R&); \
+    template std::optional<R> FromJson<R>(std::string_view, std::string_view);
+SIX_RECORD(ChordCollectionItem)
+SIX_RECORD(ChordCollection)
+SIX_RECORD(Pattern)
+SIX_RECORD(PatternList)
+SIX_RECORD(UserPatterns)
+SIX_RECORD(Song)
+SIX_RECORD(Songlist)
+SIX_RECORD(UserSong)
+SIX_RECORD(UserSonglist)
+SIX_RECORD(Scale)
+SIX_RECORD(ScaleBank)
+SIX_RECORD(Progression)
+SIX_RECORD(ProgressionList)
+SIX_RECORD(Guitar)
+SIX_RECORD(Guitars)
+SIX_RECORD(UserPortrait)
+#undef SIX_RECORD
+
+}  // namespace Util

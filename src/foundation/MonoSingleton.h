@@ -1,0 +1,113 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Element.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Screens.h"
+
+namespace Util {
+
+/// Base of components that exist once per run and are reachable from anywhere.
+/// T derives from MonoSingleton<T> and names itself with `static constexpr const char*
+/// typeName`, which the log lines use.
+template <class T>
+class MonoSingleton : public engine::Component {
+  public:
+    /// The instance, or null.
+    static inline T* m_Instance = nullptr;
+    /// True once an instance had to be created on demand; set only by `instance()`.
+    static inline bool isTemporaryInstance = false;
+    /// `Init()` has run for this T.
+    static inline bool _isInitialized = false;
+
+    /// The instance of T: the known one, else one found in the loaded screens, else a new
+    /// element "Temp Instance of <name>" on the current screen. Runs `Init()` once per T.
+    static T* instance() {
+        if (m_Instance != nullptr && m_Instance->element().isDestroyed()) {
+            m_Instance = nullptr;
+        }
+        if (m_Instance == nullptr) {
+            m_Instance = FindLoaded();
+        }
+        if (m_Instance == nullptr) {
+            const std::string name = T::typeName;
+            engine::Log::warning("No instance of " + name + ", a temporary one is created.");
+            isTemporaryInstance = true;
+            engine::Element& holder = engine::Engine::current().screens().currentRoot().createChild(
+                "Temp Instance of " + name);
+            m_Instance = &holder.addComponent<T>();
+            if (m_Instance == nullptr) {
+                engine::Log::error("Problem during the creation of " + name);
+            }
+        }
+        if (!_isInitialized && m_Instance != nullptr) {
+            _isInitialized = true;
+            m_Instance->Init();
+        }
+        return m_Instance;
+    }
+
+    /// Called when the app quits: forgets the instance.
+    static void OnApplicationQuit() { m_Instance = nullptr; }
+
+    /// One-time set-up of the instance, run once per T. Does nothing unless T provides it.
+    virtual void Init() {}
+
+    /// Creation step, run when the component is added; T may replace it.
+    void awake() override { CreateSingleton(); }
+
+    /// Forgets the instance when its element goes away, so the next access finds or makes one.
+    void onDestroy() override {
+        if (m_Instance == static_cast<T*>(this)) {
+            m_Instance = nullptr;
+        }
+    }
+
+  protected:
+    /// The base creation step: claim the instance, or remove itself as a duplicate; the first
+    /// instance is kept alive across screen changes and initialised.
+    void CreateSingleton() {
+        T* self = static_cast<T*>(this);
+        if (m_Instance == nullptr) {
+            m_Instance = self;
+        } else if (m_Instance != self) {
+            engine::Log::error(std::string("Another instance of ") + T::typeName +
+                               " is already exist! Destroying self...");
+            DestroySelf();
+            return;
+        }
+        if (!_isInitialized) {
+            engine::Engine::current().screens().keepAlive(element());
+            _isInitialized = true;
+            m_Instance->Init();
+        }
+    }
+
+  private:
+    // The engine cannot remove a single component, so a duplicate switches itself off and is
+    // never handed out.
+    void DestroySelf() {
+        _isDuplicate = true;
+        setEnabled(false);
+    }
+
+    // First live, non-duplicate T in the current screen, then among the kept-alive elements.
+    static T* FindLoaded() {
+        engine::Screens& screens = engine::Engine::current().screens();
+        for (engine::Element* root : {&screens.currentRoot(), &screens.persistentRoot()}) {
+            for (T* t : root->template getComponentsInChildren<T>()) {
+                if (!t->_isDuplicate && !t->element().isDestroyed()) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    bool _isDuplicate = false;
+};
+
+}  // namespace Util

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Math.h"
+
+namespace engine::sdl {
+
+/// Width of the reference canvas in canvas units.
+inline constexpr float kCanvasWidth = 1920.0f;
+/// Height of the reference canvas in canvas units.
+inline constexpr float kCanvasHeight = 1080.0f;
+
+/// Maps the y-up reference canvas onto a y-down pixel area, scaled to fit and letterboxed.
+class CanvasViewport {
+  public:
+    /// Viewport for an output of width x height pixels (window points or renderer pixels).
+    CanvasViewport(int width, int height);
+
+    /// Pixels per canvas unit.
+    float scale() const { return scale_; }
+    /// Left edge of the canvas in output pixels (the letterbox bar's width).
+    float offsetX() const { return offsetX_; }
+    /// Top edge of the canvas in output pixels (the letterbox bar's height).
+    float offsetY() const { return offsetY_; }
+    /// Output width in pixels.
+    int width() const { return width_; }
+    /// Output height in pixels.
+    int height() const { return height_; }
+
+    /// Canvas point (y up) to output pixel position (y down).
+    Vec2 canvasToWindow(Vec2 canvas) const;
+    /// Output pixel position (y down) to canvas point (y up); may lie outside the canvas.
+    Vec2 windowToCanvas(Vec2 window) const;
+
+  private:
+    int width_;
+    int height_;
+    float scale_;
+    float offsetX_;
+    float offsetY_;
+};
+
+}  // namespace engine::sdl

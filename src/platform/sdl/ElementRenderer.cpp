@@ -1,0 +1,239 @@
+#include "platform/sdl/ElementRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Image.h"
+#include "platform/Screens.h"
+#include "platform/ScrollRect.h"
+#include "platform/Text.h"
+
+namespace engine::sdl {
+
+namespace {
+
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color toSdl(Color c) {
+    return SDL_Color{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+// Corners of a local rect through a transform: bottom-left, bottom-right, top-right, top-left.
+std::array<Vec2, 4> cornersOf(const Affine2& m, Rect r) {
+    return {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}),
+            m.apply({r.x, r.y + r.h})};
+}
+
+// Pixels per local unit along each axis of the element, for sizing rasterisations.
+Vec2 pixelScale(const Affine2& m, const CanvasViewport& vp) {
+    return Vec2{std::hypot(m.a, m.b) * vp.scale(), std::hypot(m.c, m.d) * vp.scale()};
+}
+
+// Fits a w x h picture inside r, centred, keeping its aspect.
+Rect fitAspect(Rect r, float w, float h) {
+    if (w <= 0 || h <= 0 || r.w <= 0 || r.h <= 0) {
+        return r;
+    }
+    const float s = std::min(r.w / w, r.h / h);
+    const float fw = w * s;
+    const float fh = h * s;
+    return Rect{r.x + (r.w - fw) / 2, r.y + (r.h - fh) / 2, fw, fh};
+}
+
+}  // namespace
+
+ElementRenderer::ElementRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), pictures_(renderer), texts_(renderer) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void ElementRenderer::render(Screens& screens, const CanvasViewport& viewport) {
+    renderTree(screens.currentRoot(), viewport);
+    renderTree(screens.persistentRoot(), viewport);
+}
+
+void ElementRenderer::renderTree(const Element& root, const CanvasViewport& viewport) {
+    std::vector<SDL_Rect> clips;
+    viewports_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    drawElement(root, viewport, clips);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void ElementRenderer::endFrame() {
+    pictures_.endFrame();
+    texts_.endFrame();
+}
+
+void ElementRenderer::drawElement(const Element& e, const CanvasViewport& vp,
+                                  std::vector<SDL_Rect>& clips) {
+    if (!e.activeSelf() || e.destroyMarked()) {
+        return;
+    }
+    for (const auto& c : e.components()) {
+        if (!c->enabled()) {
+            continue;
+        }
+        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+            drawImage(e, *image, vp);
+        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+            drawText(e, *text, vp);
+        }
+    }
+    // A mask clips its descendants; a scroll view shows its content only inside its viewport
+    // (itself if it names none), which may sit anywhere below it.
+    bool clip = e.getComponent<RectMask>() != nullptr ||
+                std::find(viewports_.begin(), viewports_.end(), &e) != viewports_.end();
+    const auto* scroll = e.getComponent<ScrollRect>();
+    const size_t viewportsBefore = viewports_.size();
+    if (scroll != nullptr && scroll->isActiveAndEnabled()) {
+        if (scroll->viewport == nullptr || scroll->viewport == &e) {
+            clip = true;
+        } else {
+            viewports_.push_back(scroll->viewport);
+        }
+    }
+    const Element* clipTo = clip ? &e : nullptr;
+    if (clipTo != nullptr) {
+        pushClip(*clipTo, vp, clips);
+    }
+    for (const auto& child : e.children()) {
+        drawElement(*child, vp, clips);
+    }
+    if (clipTo != nullptr) {
+        popClip(clips);
+    }
+    viewports_.resize(viewportsBefore);
+}
+
+void ElementRenderer::pushClip(const Element& viewportElement, const CanvasViewport& vp,
+                               std::vector<SDL_Rect>& clips) {
+    const Rect r = viewportElement.rect().canvasRect();
+    const Vec2 topLeft = vp.canvasToWindow({r.x, r.y + r.h});
+    const Vec2 bottomRight = vp.canvasToWindow({r.x + r.w, r.y});
+    SDL_Rect clip{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
+                  0, 0};
+    clip.w = std::max(0, static_cast<int>(std::ceil(bottomRight.x)) - clip.x);
+    clip.h = std::max(0, static_cast<int>(std::ceil(bottomRight.y)) - clip.y);
+    // Nested scroll views show only what lies inside every one of them.
+    if (!clips.empty()) {
+        SDL_Rect inner{};
+        if (!SDL_IntersectRect(&clips.back(), &clip, &inner)) {
+            inner = SDL_Rect{clip.x, clip.y, 0, 0};
+        }
+        clip = inner;
+    }
+    clips.push_back(clip);
+    SDL_RenderSetClipRect(renderer_, &clips.back());
+}
+
+void ElementRenderer::popClip(std::vector<SDL_Rect>& clips) {
+    clips.pop_back();
+    SDL_RenderSetClipRect(renderer_, clips.empty() ? nullptr : &clips.back());
+}
+
+void ElementRenderer::drawImage(const Element& e, const Image& image, const CanvasViewport& vp) {
+    const Affine2 m = e.rect().localToCanvas();
+    Rect local = e.rect().localRect();
+    if (local.w == 0 || local.h == 0 || m.determinant() == 0) {
+        return;
+    }
+    const Vec2 px = pixelScale(m, vp);
+    SDL_Texture* texture = nullptr;
+    if (image.picture) {
+        if (image.preserveAspect) {
+            float w = static_cast<float>(image.picture->width);
+            float h = static_cast<float>(image.picture->height);
+            if (w <= 0 || h <= 0) {
+                const auto size = pictures_.intrinsicSize(image.picture->file);
+                w = static_cast<float>(size.first);
+                h = static_cast<float>(size.second);
+            }
+            local = fitAspect(local, w, h);
+        }
+        const auto* entry = pictures_.get(image.picture->file, std::fabs(local.w) * px.x,
+                                          std::fabs(local.h) * px.y);
+        // A picture that cannot be read is not drawn rather than shown as a coloured box.
+        if (entry == nullptr) {
+            return;
+        }
+        texture = entry->texture;
+    }
+    // Corner colours: the tint times the gradient's colour at that corner.
+    const Color base = image.drawColor();
+    std::array<Color, 4> corner{base, base, base, base};
+    if (image.gradient) {
+        const Gradient& g = *image.gradient;
+        if (g.direction == Gradient::Direction::LeftToRight) {
+            corner = {base * g.from, base * g.to, base * g.to, base * g.from};
+        } else {
+            corner = {base * g.to, base * g.to, base * g.from, base * g.from};
+        }
+    }
+    const Colors colors{toSdl(corner[0]), toSdl(corner[1]), toSdl(corner[2]), toSdl(corner[3])};
+    if (std::all_of(colors.begin(), colors.end(), [](SDL_Color c) { return c.a == 0; })) {
+        return;
+    }
+    drawQuad(texture, cornersOf(m, local), colors, vp);
+}
+
+void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasViewport& vp) {
+    if (text.text.empty() || text.fontSize <= 0 || text.color.a <= 0) {
+        return;
+    }
+    const Affine2 m = e.rect().localToCanvas();
+    const Rect local = e.rect().localRect();
+    if (m.determinant() == 0) {
+        return;
+    }
+    const Vec2 px = pixelScale(m, vp);
+    // Glyphs are rasterised at the size they appear, so scaled-up labels stay sharp.
+    const float unit = std::max(px.y, 1e-3f);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * unit)));
+    const int wrap =
+        text.wrap ? std::max(1, static_cast<int>(std::floor(std::fabs(local.w) * px.x))) : 0;
+    const TextAlign anchor = text.alignment;
+    const int column = static_cast<int>(anchor) % 3;  // 0 left, 1 centre, 2 right
+    const int row = static_cast<int>(anchor) / 3;     // 0 upper, 1 middle, 2 lower
+    const LineAlign lines =
+        column == 0 ? LineAlign::Left : (column == 1 ? LineAlign::Center : LineAlign::Right);
+    const auto* entry = texts_.get(text.text, pixelSize, text.bold, wrap, lines);
+    if (entry == nullptr) {
+        return;
+    }
+    const float w = entry->width / std::max(px.x, 1e-3f);
+    const float h = entry->height / unit;
+    float x = local.x;
+    if (column == 1) {
+        x = local.x + (local.w - w) / 2;
+    } else if (column == 2) {
+        x = local.x + local.w - w;
+    }
+    float y = local.y + local.h - h;
+    if (row == 1) {
+        y = local.y + (local.h - h) / 2;
+    } else if (row == 2) {
+        y = local.y;
+    }
+    const SDL_Color c = toSdl(text.color);
+    drawQuad(entry->texture, cornersOf(m, Rect{x, y, w, h}), Colors{c, c, c, c}, vp);
+}
+
+void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
+                               const CanvasViewport& vp) {
+    // Texture rows run top-down while the canvas runs bottom-up: the bottom corners take v = 1.
+    static constexpr std::array<SDL_FPoint, 4> kUv{{{0, 1}, {1, 1}, {1, 0}, {0, 0}}};
+    std::array<SDL_Vertex, 4> v{};
+    for (size_t i = 0; i < 4; ++i) {
+        const Vec2 p = vp.canvasToWindow(corners[i]);
+        v[i].position = SDL_FPoint{p.x, p.y};
+        v[i].color = colors[i];
+        v[i].tex_coord = kUv[i];
+    }
+    static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, v.data(), 4, kIndices.data(), 6);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/Element.h"
+#include "platform/sdl/CanvasViewport.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/TextCache.h"
+
+namespace engine {
+class Screens;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace engine::sdl {
+
+/// Draws element trees onto one SDL renderer: images (pictures, tint, gradient, plain rects) and
+/// texts, honouring the full rect chain (scale, rotation) and clipping inside scroll views.
+class ElementRenderer {
+  public:
+    /// Renderer drawing into `renderer` (not owned; must outlive this).
+    explicit ElementRenderer(SDL_Renderer* renderer);
+
+    /// Draws the current screen, then the kept-alive elements, into `viewport` (renderer pixels).
+    void render(Screens& screens, const CanvasViewport& viewport);
+    /// Draws one tree (its shown elements, children in order) into `viewport`.
+    void renderTree(const Element& root, const CanvasViewport& viewport);
+    /// Called once after each presented frame: lets the caches drop what was not drawn lately.
+    void endFrame();
+
+    /// The picture texture cache.
+    PictureCache& pictures() { return pictures_; }
+    /// The text texture cache.
+    TextCache& texts() { return texts_; }
+
+  private:
+    using Corners =
+        std::array<Vec2, 4>;  // canvas points: bottom-left, bottom-right, top-right, top-left
+    using Colors = std::array<SDL_Color, 4>;
+
+    void drawElement(const Element& e, const CanvasViewport& vp, std::vector<SDL_Rect>& clips);
+    void drawImage(const Element& e, const Image& image, const CanvasViewport& vp);
+    void drawText(const Element& e, const Text& text, const CanvasViewport& vp);
+    void drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
+                  const CanvasViewport& vp);
+    void pushClip(const Element& viewportElement, const CanvasViewport& vp,
+                  std::vector<SDL_Rect>& clips);
+    void popClip(std::vector<SDL_Rect>& clips);
+
+    SDL_Renderer* renderer_;
+    PictureCache pictures_;
+    TextCache texts_;
+    std::vector<const Element*> viewports_;  // scroll viewports of the ancestors being drawn
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,55 @@
+#include "platform/sdl/Screenshot.h"
+
+#include <SDL_image.h>
+
+#include "platform/Log.h"
+#include "platform/Screens.h"
+#include "platform/sdl/ElementRenderer.h"
+
+namespace engine::sdl {
+
+SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width, int height) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        Log::error(std::string("cannot create screenshot surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer == nullptr) {
+        Log::error(std::string("cannot create software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    {
+        // The caches hold textures of this renderer, so they go before it.
+        ElementRenderer drawer(renderer);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        const CanvasViewport viewport(width, height);
+        for (const Element* root : roots) {
+            if (root != nullptr) {
+                drawer.renderTree(*root, viewport);
+            }
+        }
+        SDL_RenderPresent(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    return surface;
+}
+
+bool saveScreenshot(Screens& screens, const std::filesystem::path& png, int width, int height) {
+    SDL_Surface* surface =
+        renderOffscreen({&screens.currentRoot(), &screens.persistentRoot()}, width, height);
+    if (surface == nullptr) {
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, png.string().c_str()) == 0;
+    if (!ok) {
+        Log::error("cannot write screenshot " + png.string() + ": " + IMG_GetError());
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace engine::sdl

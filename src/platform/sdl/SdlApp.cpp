@@ -1,0 +1,134 @@
+#include "platform/sdl/SdlApp.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace engine::sdl {
+
+namespace {
+// A stall (window drag, debugger) must not turn into one huge step of every animation.
+constexpr float kMaxFrameTime = 1.0f / 3.0f;
+// Frame rate used when the engine asks for none.
+constexpr int kDefaultFrameRate = 60;
+}  // namespace
+
+SdlApp::SdlApp(SdlAppOptions options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+    // Each finger is reported once, by its touch events.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        const std::string error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot open window: " + error);
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) {
+        const std::string error = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot create renderer: " + error);
+    }
+    drawer_ = std::make_unique<ElementRenderer>(renderer_);
+}
+
+SdlApp::~SdlApp() {
+    drawer_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::unique_ptr<SdlDevice> SdlApp::makeDevice(std::optional<std::filesystem::path> dataDir) {
+    return std::make_unique<SdlDevice>(window_, std::move(dataDir));
+}
+
+CanvasViewport SdlApp::windowViewport() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return CanvasViewport(w, h);
+}
+
+CanvasViewport SdlApp::outputViewport() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return CanvasViewport(w, h);
+}
+
+void SdlApp::pollEvents(Engine& engine) {
+    if (inputTarget_ != &engine.input()) {
+        inputTarget_ = &engine.input();
+        input_ = std::make_unique<SdlInput>(engine.input());
+    }
+    const CanvasViewport window = windowViewport();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            quit_ = true;
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // Releases arriving after focus moves elsewhere may never come.
+            input_->releaseAll();
+        } else {
+            input_->handle(event, window);
+        }
+    }
+}
+
+bool SdlApp::frame(Engine& engine, float dt) {
+    pollEvents(engine);
+    if (quit_) {
+        return false;
+    }
+    engine.tick(std::clamp(dt, 0.0f, kMaxFrameTime));
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    drawer_->render(engine.screens(), outputViewport());
+    SDL_RenderPresent(renderer_);
+    drawer_->endFrame();
+    return !engine.quitRequested();
+}
+
+int SdlApp::run(Engine& engine) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double deadline = static_cast<double>(last) / frequency;
+    float dt = 1.0f / kDefaultFrameRate;
+    while (frame(engine, dt)) {
+        const int fps = engine.clock().targetFrameRate();
+        const double period = 1.0 / (fps > 0 ? fps : kDefaultFrameRate);
+        // Pace against a running deadline so the average rate holds despite SDL_Delay's
+        // millisecond steps; after a long stall the deadline restarts from now.
+        deadline += period;
+        double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+        if (now > deadline + period) {
+            deadline = now;
+        }
+        while (now < deadline) {
+            const double wait = deadline - now;
+            SDL_Delay(wait > 0.002 ? static_cast<Uint32>((wait - 0.001) * 1000.0) : 0);
+            now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+        }
+        const Uint64 counter = SDL_GetPerformanceCounter();
+        dt = static_cast<float>(static_cast<double>(counter - last) / frequency);
+        last = counter;
+    }
+    Log::info("main loop ended");
+    return 0;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/sdl/CanvasViewport.h"
+#include "platform/sdl/ElementRenderer.h"
+#include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlInput.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::sdl {
+
+/// How the desktop window opens.
+struct SdlAppOptions {
+    std::string title = "Six Strings";  ///< Window title.
+    int width = 1280;                   ///< Initial window width, window points.
+    int height = 720;                   ///< Initial window height, window points.
+};
+
+/// The desktop window and its frame loop: events to the engine, tick, draw, present, pacing.
+class SdlApp {
+  public:
+    /// Starts SDL video and opens a resizable window with an accelerated renderer (software if
+    /// none); throws std::runtime_error when no window can be made.
+    explicit SdlApp(SdlAppOptions options = {});
+    /// Destroys the renderer and the window and stops SDL video.
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    /// Device services of this window; `dataDir` overrides the SDL_GetPrefPath folder.
+    std::unique_ptr<SdlDevice> makeDevice(
+        std::optional<std::filesystem::path> dataDir = std::nullopt);
+
+    /// Runs frames until the window is closed or engine.requestQuit(); returns the exit code.
+    int run(Engine& engine);
+    /// One frame: polls events, ticks the engine by `dt` seconds, draws and presents.
+    /// Returns false once the loop should end.
+    bool frame(Engine& engine, float dt);
+
+    /// Canvas mapping of the window in window points (mouse and touch space).
+    CanvasViewport windowViewport() const;
+    /// Canvas mapping of the renderer output in pixels (drawing space; larger on HiDPI).
+    CanvasViewport outputViewport() const;
+
+    /// The window.
+    SDL_Window* window() const { return window_; }
+    /// The window's renderer.
+    SDL_Renderer* renderer() const { return renderer_; }
+
+  private:
+    void pollEvents(Engine& engine);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<ElementRenderer> drawer_;
+    std::unique_ptr<SdlInput> input_;  // bound to the engine passed to frame()
+    Input* inputTarget_ = nullptr;
+    bool quit_ = false;
+};
+
+}  // namespace engine::sdl

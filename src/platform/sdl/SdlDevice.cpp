@@ -1,0 +1,171 @@
+#include "platform/sdl/SdlDevice.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <system_error>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+std::string chineseName(const std::vector<std::string>& subtags) {
+    for (const std::string& t : subtags) {
+        if (t == "hant" || t == "tw" || t == "hk" || t == "mo") {
+            return "ChineseTraditional";
+        }
+        if (t == "hans" || t == "cn" || t == "sg") {
+            return "ChineseSimplified";
+        }
+    }
+    return "Chinese";
+}
+
+}  // namespace
+
+std::string languageName(std::string_view localeTag) {
+    // Drop the encoding and modifier of POSIX locales ("zh_CN.UTF-8@pinyin").
+    const size_t cut = localeTag.find_first_of(".@");
+    std::string tag = lower(localeTag.substr(0, cut));
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= tag.size()) {
+        const size_t end = tag.find_first_of("-_", start);
+        parts.push_back(
+            tag.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    if (parts.empty() || parts[0].empty()) {
+        return "Unknown";
+    }
+    const std::string& lang = parts[0];
+    if (lang == "zh") {
+        return chineseName({parts.begin() + 1, parts.end()});
+    }
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kNames{{
+        {"en", "English"},    {"de", "German"},     {"fr", "French"},     {"es", "Spanish"},
+        {"it", "Italian"},    {"pt", "Portuguese"}, {"ru", "Russian"},    {"ja", "Japanese"},
+        {"ko", "Korean"},     {"ar", "Arabic"},     {"th", "Thai"},       {"tr", "Turkish"},
+        {"nl", "Dutch"},      {"pl", "Polish"},     {"sv", "Swedish"},    {"id", "Indonesian"},
+        {"vi", "Vietnamese"}, {"hi", "Hindi"},      {"in", "Indonesian"},
+    }};
+    for (const auto& [code, name] : kNames) {
+        if (lang == code) {
+            return std::string(name);
+        }
+    }
+    return "Unknown";
+}
+
+bool isWebAddress(std::string_view url) {
+    const std::string l = lower(url.substr(0, std::min<size_t>(url.size(), 8)));
+    size_t hostStart = 0;
+    if (l.rfind("https://", 0) == 0) {
+        hostStart = 8;
+    } else if (l.rfind("http://", 0) == 0) {
+        hostStart = 7;
+    } else {
+        return false;
+    }
+    if (url.size() <= hostStart || url[hostStart] == '/') {
+        return false;
+    }
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F;
+    });
+}
+
+SdlDevice::SdlDevice(SDL_Window* window, std::optional<std::filesystem::path> dataDir)
+    : window_(window) {
+    if (dataDir) {
+        dataDir_ = *dataDir;
+    } else if (char* pref = SDL_GetPrefPath("SixStrings", "SixStrings")) {
+        dataDir_ = pref;
+        SDL_free(pref);
+    } else {
+        Log::error(std::string("no persistent data folder: ") + SDL_GetError());
+        dataDir_ = std::filesystem::current_path() / "userdata";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+}
+
+Rect SdlDevice::safeArea() const {
+    int w = 0;
+    int h = 0;
+    if (window_ != nullptr) {
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+    } else {
+        const Vec2 d = displaySize();
+        w = static_cast<int>(d.x);
+        h = static_cast<int>(d.y);
+    }
+    return Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlDevice::displaySize() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ != nullptr ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) {
+        return Vec2{1920.0f, 1080.0f};
+    }
+    return Vec2{static_cast<float>(mode.w), static_cast<float>(mode.h)};
+}
+
+void SdlDevice::setNeverSleep() {
+    SDL_DisableScreenSaver();
+    neverSleep_ = true;
+}
+
+bool SdlDevice::neverSleep() const {
+    return neverSleep_;
+}
+
+std::string SdlDevice::systemLanguage() const {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (locales == nullptr) {
+        return "Unknown";
+    }
+    std::string name = "Unknown";
+    if (locales[0].language != nullptr) {
+        std::string tag = locales[0].language;
+        if (locales[0].country != nullptr) {
+            tag += std::string("_") + locales[0].country;
+        }
+        name = languageName(tag);
+    }
+    SDL_free(locales);
+    return name;
+}
+
+bool SdlDevice::openUrl(const std::string& url) {
+    if (!isWebAddress(url)) {
+        Log::warning("refused to open a non-web address");
+        return false;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::warning(std::string("cannot open address: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path SdlDevice::persistentDataPath() const {
+    return dataDir_;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+
+#include "platform/Input.h"
+#include "platform/PointerEvent.h"
+#include "platform/sdl/CanvasViewport.h"
+
+namespace engine::sdl {
+
+/// Turns SDL mouse and touch events into engine pointers: the mouse is pointer -1 while its left
+/// button is held; each finger on a touch screen gets the lowest free id from 0 while it is down.
+class SdlInput {
+  public:
+    /// Translator feeding `input` (not owned; must outlive this).
+    explicit SdlInput(Input& input);
+
+    /// Handles one event; `window` maps window points (the mouse's and the fingers' space) to
+    /// the canvas. Returns true if the event was a pointer event.
+    bool handle(const SDL_Event& event, const CanvasViewport& window);
+
+    /// Releases every held pointer where it is (the window lost focus).
+    void releaseAll();
+
+    /// Number of fingers and mouse buttons currently held.
+    size_t heldPointers() const { return fingers_.size() + (mouseDown_ ? 1 : 0); }
+
+  private:
+    struct Finger {
+        int id;
+    };
+    int freeFingerId() const;
+
+    Input& input_;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, Finger> fingers_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/sdl/TextScript.h"
+
+namespace engine::sdl {
+
+/// Horizontal alignment of the lines of a rendered text block.
+enum class LineAlign { Left, Center, Right };
+
+/// Opens the Noto fonts by size and shapes text through SDL2_ttf with HarfBuzz.
+class FontLibrary {
+  public:
+    /// Initialises SDL2_ttf (reference counted by SDL2_ttf itself).
+    FontLibrary();
+    /// Closes every font and releases SDL2_ttf.
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    /// Font for the script of `text` at `pixelSize` (em size in pixels), set up for that script's
+    /// shaping (direction and HarfBuzz script tag); null if the font file cannot be opened.
+    TTF_Font* fontFor(std::string_view text, int pixelSize, bool bold);
+
+    /// Renders `text` white on transparent, shaped; lines wrap at `wrapWidth` pixels (0: only at
+    /// line breaks). The caller frees the surface; null for empty text or a missing font.
+    SDL_Surface* renderWhite(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                             LineAlign align);
+
+  private:
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+};
+
+/// Caches white text textures per renderer; the draw call tints them with the text's colour.
+class TextCache {
+  public:
+    /// A cached text texture with its size in pixels.
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        long lastUsed = 0;
+    };
+
+    /// Cache drawing into `renderer` (not owned; must outlive the cache).
+    explicit TextCache(SDL_Renderer* renderer);
+    /// Destroys every cached texture.
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    /// Texture of `text` at `pixelSize`, wrapped at `wrapWidth` pixels; null for empty text.
+    const Entry* get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                     LineAlign align);
+
+    /// Called once per drawn frame: drops textures unused for a few seconds of frames.
+    void endFrame();
+
+    /// Number of cached textures (for tests and diagnostics).
+    size_t size() const { return entries_.size(); }
+
+  private:
+    using Key = std::tuple<std::string, int, bool, int, int>;
+    SDL_Renderer* renderer_;
+    FontLibrary fonts_;
+    std::map<Key, Entry> entries_;
+    long frame_ = 0;
+};
+
+}  // namespace engine::sdl

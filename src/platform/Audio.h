@@ -1,0 +1,53 @@
+#pragma once
+// Audio: the backend contract (voices playing clips) and the AudioSource component.
+
+#include <memory>
+#include <string>
+
+#include "platform/Clip.h"
+#include "platform/Component.h"
+#include "platform/Mixer.h"
+
+namespace engine {
+
+/// What every audio backend provides: voices, each playing one clip at a time.
+class AudioBackend {
+  public:
+    virtual ~AudioBackend() = default;
+    virtual int createVoice() = 0;             ///< A new silent voice; returns its id (>= 0).
+    virtual void destroyVoice(int voice) = 0;  ///< Stops and frees a voice.
+    /// Plays clip on voice from its start (restarting it if it sounds), at linear volume.
+    virtual void play(int voice, const Clip& clip, float volume) = 0;
+    virtual void stop(int voice) = 0;                     ///< Silences the voice.
+    virtual bool isPlaying(int voice) const = 0;          ///< True while the voice sounds.
+    virtual void setVolume(int voice, float volume) = 0;  ///< Changes a sounding voice's volume.
+    /// Volume of a mixer group, applied to voices routed to it via AudioSource.
+    virtual void setGroupVolume(const std::string& group, float volume) = 0;
+};
+
+/// A voice on an element: plays its clip from the start, routed to a mixer group.
+/// It takes a voice when it wakes and gives it back when destroyed; hiding stops it.
+class AudioSource : public Component {
+  public:
+    std::shared_ptr<Clip> clip;         ///< Clip to play.
+    MixerGroup* outputGroup = nullptr;  ///< Mixer group (its volume scales the voice).
+    float volume = 1;                   ///< Own linear volume.
+    bool playOnAwake = false;           ///< Play when it wakes.
+
+    void play();             ///< Plays the clip from the start, restarting if it sounds.
+    void stop();             ///< Stops it.
+    bool isPlaying() const;  ///< True while it sounds.
+    int voice() const { return voice_; }  ///< Backend voice id (-1 before it woke).
+
+    void awake() override;
+    void onDisable() override;
+    void onDestroy() override;
+    ~AudioSource() override;
+
+  private:
+    void release();
+    int voice_ = -1;
+    AudioBackend* backend_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// Device services: display, sleep, language, web pages, the persistent data folder.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/Math.h"
+
+namespace engine {
+
+/// What every backend provides about the device.
+class Device {
+  public:
+    virtual ~Device() = default;
+    virtual Rect safeArea() const = 0;  ///< Unobstructed display area, px, y up from bottom-left.
+    virtual Vec2 displaySize() const = 0;  ///< Display (window) size, px.
+    virtual void setNeverSleep() = 0;      ///< Keeps the display awake for the rest of the run.
+    virtual bool neverSleep() const = 0;   ///< True once setNeverSleep() was called.
+    virtual std::string systemLanguage()
+        const = 0;  ///< English name: "English", "German", "Thai"...
+    virtual bool openUrl(
+        const std::string& url) = 0;  ///< Opens a web page (no shell); true if handed on.
+    virtual std::filesystem::path persistentDataPath() const = 0;  ///< Writable per-user folder.
+};
+
+/// English name of a language for an ISO 639-1 code or locale ("de", "pt_BR"); "Unknown" if none.
+std::string languageNameForCode(std::string_view locale);
+
+}  // namespace engine

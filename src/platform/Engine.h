@@ -1,0 +1,57 @@
+#pragma once
+// The engine: owns the clock, screens, input, resources, tweens and backends; runs frames.
+
+#include <memory>
+
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/Input.h"
+#include "platform/Resources.h"
+#include "platform/Screens.h"
+#include "platform/Tween.h"
+
+namespace engine {
+
+/// One engine per process (or test); Engine::current() reaches it.
+class Engine {
+  public:
+    /// Becomes the current engine; throws std::logic_error if another one is alive.
+    Engine(std::unique_ptr<AudioBackend> audio, std::unique_ptr<Device> device,
+           Resources resources);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();        ///< The running engine (std::logic_error if none).
+    static Engine* currentOrNull();  ///< The running engine, or null.
+
+    Clock& clock() { return clock_; }              ///< Frame time.
+    Screens& screens() { return screens_; }        ///< Loaded screen and kept-alive elements.
+    Input& input() { return input_; }              ///< Pointer routing.
+    Resources& resources() { return resources_; }  ///< Packaged resources.
+    AudioBackend& audio() { return *audio_; }      ///< Voices.
+    Device& device() { return *device_; }          ///< Device services.
+    Tweens& tweens() { return tweens_; }           ///< Running tweens.
+
+    /// One frame of realDt real seconds: clock, start(), update(dt), routines, tweens, layouts,
+    /// removal of destroyed elements, then a due screen switch. Pointer events are delivered
+    /// by the backend before the call.
+    void tick(float realDt);
+    bool inFrame() const { return inFrame_; }     ///< True while tick() runs.
+    void requestQuit() { quit_ = true; }          ///< Asks the main loop to end.
+    bool quitRequested() const { return quit_; }  ///< True once requestQuit() was called.
+
+  private:
+    static Engine* current_;
+    Clock clock_;
+    Resources resources_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<Device> device_;
+    Tweens tweens_;
+    Screens screens_;
+    Input input_;
+    bool inFrame_ = false, quit_ = false;
+};
+
+}  // namespace engine

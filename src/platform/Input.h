@@ -1,0 +1,53 @@
+#pragma once
+// Pointer routing: backends report pointers in canvas units; events go to the elements hit.
+
+#include <map>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/PointerEvent.h"
+
+namespace engine {
+
+class Element;
+class Screens;
+
+/// Routes pointers (mouse = kMousePointer, touches 0..n) to the topmost pointer target.
+/// Enter/exit go to every element of the hovered chain that changed (hit up to the common
+/// ancestor); down/up/click/drag go to the first ancestor-or-self handling them. A long move
+/// is sampled every `sampleStep` units so every element crossed is entered in order. Moves of
+/// a pointer that is not pressed are ignored (hovering never strums). Up also exits.
+class Input {
+  public:
+    explicit Input(Screens& screens) : screens_(screens) {}
+    void pointerDown(int id, Vec2 canvasPos);  ///< A finger touched / a mouse button went down.
+    void pointerMove(int id, Vec2 canvasPos);  ///< A pressed pointer moved.
+    void pointerUp(int id, Vec2 canvasPos);    ///< The pointer was released.
+    void cancelAll();                          ///< Releases every pressed pointer where it is.
+    bool isDown(int id) const;                 ///< True while that pointer is pressed.
+    int pressedCount() const;                  ///< Pointers currently pressed.
+    /// Topmost pointer target at p (shown, not destroyed, inside any masks), or null.
+    Element* raycast(Vec2 p) const;
+    static constexpr float dragThreshold = 10;  ///< Movement that begins a drag, canvas units.
+    static constexpr float sampleStep = 2;      ///< Spacing of samples along a move, canvas units.
+
+  private:
+    struct Pointer {
+        PointerEvent ev;
+        std::vector<Element*> hovered;  // hit element up to its root
+        Element* pressTarget = nullptr;
+        Element* dragTarget = nullptr;
+        bool eligibleForClick = false;
+    };
+    void hover(Pointer& p, Element* hit);
+    void forget(Element* e);  // drops dangling links before dispatch
+    Screens& screens_;
+    std::map<int, Pointer> pointers_;
+};
+
+/// Finds the first ancestor-or-self of e with a shown, enabled component handling event.
+Element* findHandler(Element* e, unsigned event);
+/// Calls f(component) on every active, enabled component of e that handles event.
+void sendEvent(Element& e, unsigned event, PointerEvent& ev);
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// The developer log: information, warning and error lines, kept in memory so tests can read them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Severity of a log line.
+enum class LogLevel { Info, Warning, Error };
+
+/// One line of the developer log.
+struct LogLine {
+    LogLevel level;    ///< Severity.
+    std::string text;  ///< The message as logged.
+};
+
+/// Process-wide developer log (main thread; guarded anyway).
+class Log {
+  public:
+    static void info(std::string_view text);     ///< Appends an information line.
+    static void warning(std::string_view text);  ///< Appends a warning line.
+    static void error(std::string_view text);    ///< Appends an error line.
+    static std::vector<LogLine> lines();  ///< Copy of every line logged since the last clear().
+    static void clear();                  ///< Forgets all lines (tests call it in set-up).
+    static bool contains(std::string_view text);  ///< True if any line contains text.
+    static bool contains(LogLevel level, std::string_view text);  ///< Same, for one severity.
+    static void setEcho(bool echo);  ///< Also print lines to stderr (default on).
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// Text: a string drawn inside its element's rect.
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace engine {
+
+/// Where text sits inside its rect.
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    Center,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+/// A text label (UTF-8, shaped by the backend). Not a pointer target unless raycastTarget.
+class Text : public Component {
+  public:
+    Text() = default;
+    explicit Text(std::string s) : text(std::move(s)) {}
+    std::string text;                         ///< UTF-8 content; '\n' breaks lines.
+    int fontSize = 32;                        ///< Size, canvas units.
+    Color color{1, 1, 1, 1};                  ///< Colour and alpha.
+    TextAlign alignment = TextAlign::Center;  ///< Placement in the rect.
+    bool bold = false;                        ///< Bold face.
+    bool wrap = true;                         ///< Break lines at the rect's width.
+    bool raycastTarget = false;               ///< Takes pointer hits.
+};
+
+}  // namespace engine

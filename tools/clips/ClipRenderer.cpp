@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 
 namespace Clips {
@@ -13,6 +14,13 @@ namespace {
 
 // Events are applied on block boundaries; 32 samples keeps onsets within 0.7 ms.
 constexpr int kBlock = 32;
+
+// FluidSynth's shared cache of dynamically loaded samples is not safe when several synths
+// load or drop presets at once; everything that selects presets holds this lock.
+std::mutex& presetMutex() {
+    static std::mutex m;
+    return m;
+}
 
 int frames(double seconds) {
     return static_cast<int>(std::lround(seconds * kSampleRate));
@@ -30,7 +38,8 @@ ClipRenderer::ClipRenderer(const std::string& soundFont) {
     fluid_settings_setint(settings_, "synth.reverb.active", 0);
     fluid_settings_setint(settings_, "synth.chorus.active", 0);
     fluid_settings_setint(settings_, "synth.polyphony", 64);
-    // Only the handful of presets used get their samples read from the 140 MB font.
+    // Whole font in memory: FluidSynth shares one copy of the sample data between all synths
+    // that load the same file, while its per-preset loading mishandles that sharing.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     fluid_settings_setnum(settings_, "synth.gain", 0.5);
     synth_ = new_fluid_synth(settings_);
@@ -38,6 +47,7 @@ ClipRenderer::ClipRenderer(const std::string& soundFont) {
         delete_fluid_settings(settings_);
         throw std::runtime_error("fluidsynth: cannot create synth");
     }
+    std::lock_guard lock(presetMutex());
     fontId_ = fluid_synth_sfload(synth_, soundFont.c_str(), 1);
     if (fontId_ == FLUID_FAILED) {
         delete_fluid_synth(synth_);
@@ -47,13 +57,19 @@ ClipRenderer::ClipRenderer(const std::string& soundFont) {
 }
 
 ClipRenderer::~ClipRenderer() {
+    std::lock_guard lock(presetMutex());
     delete_fluid_synth(synth_);
     delete_fluid_settings(settings_);
 }
 
-std::vector<float> ClipRenderer::render(const ClipJob& job) {
+std::vector<float> ClipRenderer::render(const ClipJob& job, double shiftCents) {
+    // No system reset: it would reselect presets on all channels; each score sets the
+    // programs of the channels it uses, and bends are set below.
     fluid_synth_all_sounds_off(synth_, -1);
-    fluid_synth_system_reset(synth_);
+    const int shift = bendForCents(shiftCents) - 8192;
+    for (int ch = 0; ch < 16; ++ch) {
+        fluid_synth_pitch_bend(synth_, ch, bendForCents(0.0) + shift);
+    }
 
     const int total = frames(job.length);
     std::vector<float> left(static_cast<std::size_t>(total)), right(left.size());
@@ -62,9 +78,11 @@ std::vector<float> ClipRenderer::render(const ClipJob& job) {
         while (next < job.events.size() && frames(job.events[next].time) <= pos) {
             const ScoreEvent& e = job.events[next++];
             switch (e.kind) {
-                case ScoreEvent::Kind::Program:
+                case ScoreEvent::Kind::Program: {
+                    std::lock_guard lock(presetMutex());
                     fluid_synth_program_select(synth_, e.channel, fontId_, 0, e.value);
                     break;
+                }
                 case ScoreEvent::Kind::NoteOn:
                     fluid_synth_noteon(synth_, e.channel, e.value, e.velocity);
                     break;
@@ -72,7 +90,8 @@ std::vector<float> ClipRenderer::render(const ClipJob& job) {
                     fluid_synth_noteoff(synth_, e.channel, e.value);
                     break;
                 case ScoreEvent::Kind::PitchBend:
-                    fluid_synth_pitch_bend(synth_, e.channel, e.value);
+                    fluid_synth_pitch_bend(synth_, e.channel,
+                                           std::clamp(e.value + shift, 0, 16383));
                     break;
             }
         }
@@ -87,6 +106,60 @@ std::vector<float> ClipRenderer::render(const ClipJob& job) {
         left[i] = 0.5f * (left[i] + right[i]);
     }
     return left;
+}
+
+std::vector<float> ClipRenderer::renderInTune(const ClipJob& job) {
+    std::vector<float> samples = render(job);
+    if (job.pitchHz <= 0.0) {
+        return samples;
+    }
+    const double off = pitchOffsetCents(samples, job.pitchHz);
+    // Below a cent nobody hears it; bending is linear in cents, so one correction suffices.
+    if (std::fabs(off) < 1.0) {
+        return samples;
+    }
+    return render(job, -off);
+}
+
+double pitchOffsetCents(const std::vector<float>& samples, double nearHz) {
+    const std::size_t start = static_cast<std::size_t>(frames(0.1));
+    const std::size_t n = static_cast<std::size_t>(frames(0.5));
+    const double period = kSampleRate / nearHz;
+    const auto lo = static_cast<std::size_t>(period / 1.06);
+    const auto hi = static_cast<std::size_t>(period * 1.06) + 1;
+    if (lo < 2 || samples.size() < start + n + hi + 1) {
+        return 0.0;
+    }
+    const float* x = samples.data() + start;
+    // Normalised autocorrelation, only near the intended period: the octave is given by the
+    // note number, the measurement is just the fine offset.
+    auto nac = [&](std::size_t lag) {
+        double acf = 0.0, energy = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            acf += static_cast<double>(x[i]) * x[i + lag];
+            energy +=
+                static_cast<double>(x[i]) * x[i] + static_cast<double>(x[i + lag]) * x[i + lag];
+        }
+        return energy > 0.0 ? 2.0 * acf / energy : 0.0;
+    };
+    std::vector<double> r(hi + 2, 0.0);
+    std::size_t best = lo;
+    for (std::size_t lag = lo - 1; lag <= hi + 1; ++lag) {
+        r[lag] = nac(lag);
+    }
+    for (std::size_t lag = lo; lag <= hi; ++lag) {
+        if (r[lag] > r[best]) {
+            best = lag;
+        }
+    }
+    // A maximum on the edge of the search is no peak; neither is a weak one.
+    if (best == lo || best == hi || r[best] < 0.5) {
+        return 0.0;
+    }
+    const double a = r[best - 1], b = r[best], c = r[best + 1];
+    const double den = a - 2.0 * b + c;
+    const double lag = static_cast<double>(best) + (den != 0.0 ? 0.5 * (a - c) / den : 0.0);
+    return 1200.0 * std::log2(period / lag);
 }
 
 void normaliseAndFade(std::vector<float>& samples, double fadeOut) {

@@ -28,14 +28,23 @@ class ClipRenderer {
     ClipRenderer(const ClipRenderer&) = delete;
     ClipRenderer& operator=(const ClipRenderer&) = delete;
 
-    /// Plays the job's score into a mono buffer at kSampleRate, before any level processing.
-    std::vector<float> render(const ClipJob& job);
+    /// Plays the job's score into a mono buffer at kSampleRate, before any level processing;
+    /// every channel is bent by `shiftCents` on top of the score's own bends.
+    std::vector<float> render(const ClipJob& job, double shiftCents = 0.0);
+
+    /// Renders the job, and for a job with a pitch re-renders it bent so that its settled
+    /// pitch meets `pitchHz`: some sound-font samples are tuned 10-20 cents off.
+    std::vector<float> renderInTune(const ClipJob& job);
 
   private:
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     int fontId_ = -1;
 };
+
+/// Deviation in cents of the sound's pitch from `nearHz`, measured 0.1-0.6 s into it and
+/// searched within a semitone of `nearHz` only; 0 when no clear period is found there.
+double pitchOffsetCents(const std::vector<float>& samples, double nearHz);
 
 /// Scales to kTargetRms (held under kPeakCeiling) and fades the last `fadeOut` seconds out.
 void normaliseAndFade(std::vector<float>& samples, double fadeOut);

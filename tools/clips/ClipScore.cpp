@@ -1,6 +1,7 @@
 #include "ClipScore.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -12,11 +13,6 @@ using Kind = ScoreEvent::Kind;
 constexpr double kToneLength = 2.5;
 constexpr double kToneFade = 0.15;
 constexpr int kToneVelocity = 100;
-
-// Default GM bend range is +/-2 semitones over +/-8192 steps.
-constexpr int bendForCents(double cents) {
-    return 8192 + static_cast<int>(cents * 8192.0 / 200.0);
-}
 
 // The twelve-string's pairs: octave strings below the open B string, unison pairs from it up.
 constexpr int kTwelveFirstUnisonTone = 22;
@@ -82,6 +78,11 @@ std::vector<ScoreEvent> twelveStringTone(int tone) {
 
 }  // namespace
 
+int bendForCents(double cents) {
+    const long v = 8192 + std::lround(cents * 8192.0 / 200.0);
+    return static_cast<int>(std::clamp(v, 0L, 16383L));
+}
+
 int gmProgramOf(const std::string& instrument) {
     for (const auto& i : kInstruments) {
         if (instrument == i.name) {
@@ -108,6 +109,7 @@ std::vector<ClipJob> toneJobs(const std::string& instrument) {
         }
         jobs.push_back(finish(instrument + "/" + std::to_string(tone) + ".ogg", kToneLength,
                               kToneFade, std::move(ev)));
+        jobs.back().pitchHz = 440.0 * std::pow(2.0, (midiKeyOfTone(tone) - 69) / 12.0);
     }
     return jobs;
 }
@@ -211,6 +213,7 @@ std::uint64_t digestOf(const std::vector<ClipJob>& jobs) {
         mix(j.relPath.data(), j.relPath.size());
         mix(&j.length, sizeof j.length);
         mix(&j.fadeOut, sizeof j.fadeOut);
+        mix(&j.pitchHz, sizeof j.pitchHz);
         for (const auto& e : j.events) {
             const int fields[] = {static_cast<int>(e.kind), e.channel, e.value, e.velocity};
             mix(&e.time, sizeof e.time);

@@ -23,10 +23,11 @@ struct ClipJob {
     double length = 0.0;   ///< clip length in seconds
     double fadeOut = 0.0;  ///< length of the closing fade in seconds
     std::vector<ScoreEvent> events;  ///< sorted by time
+    double pitchHz = 0.0;  ///< the one pitch the clip must sound, for tuning it; 0 when none
 };
 
 /// Version of the clip recipes; bump when the musical content or processing changes.
-inline constexpr int kRendererVersion = 1;
+inline constexpr int kRendererVersion = 2;
 
 /// Lowest and highest tone number with a clip per instrument.
 inline constexpr int kFirstTone = 3;
@@ -36,6 +37,9 @@ inline constexpr int kLastTone = 52;
 constexpr int midiKeyOfTone(int tone) {
     return tone + 37;
 }
+
+/// Pitch-bend value for a shift in cents under the default +/-2 semitone range, clamped.
+int bendForCents(double cents);
 
 /// GM program (0-based) of a named instrument, or -1 when the name is unknown.
 int gmProgramOf(const std::string& instrument);

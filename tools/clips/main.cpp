@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
                 try {
                     Clips::ClipRenderer renderer(opt.soundFont);
                     for (std::size_t i = next++; i < jobs.size() && !failed; i = next++) {
-                        auto samples = renderer.render(jobs[i]);
+                        auto samples = renderer.renderInTune(jobs[i]);
                         Clips::normaliseAndFade(samples, jobs[i].fadeOut);
                         Clips::writeOgg((audios / jobs[i].relPath).string(), samples);
                         progress.step();

@@ -189,11 +189,12 @@ int main(int argc, char** argv) {
         const fs::path audios = fs::path(opt.outDir) / "Audios";
         const fs::path stampPath = audios / ".clips-stamp";
         const std::string stamp = stampText(opt, names, jobs);
-        const bool allPresent = std::all_of(jobs.begin(), jobs.end(), [&](const auto& j) {
-            return fs::exists(audios / j.relPath);
-        });
-        if (!opt.force && allPresent && fs::exists(stampPath) && readFile(stampPath) == stamp) {
-            return 0;
+        // With a current stamp only deleted clips are redone; otherwise everything is.
+        if (!opt.force && fs::exists(stampPath) && readFile(stampPath) == stamp) {
+            std::erase_if(jobs, [&](const auto& j) { return fs::exists(audios / j.relPath); });
+            if (jobs.empty()) {
+                return 0;
+            }
         }
         fs::create_directories(audios);
         fs::remove(stampPath);  // a failed or interrupted run must not look finished

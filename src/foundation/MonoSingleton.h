@@ -94,14 +94,11 @@ class MonoSingleton : public engine::Component {
         setEnabled(false);
     }
 
-    // First live, non-duplicate T in the current screen, then among the kept-alive elements.
+    // First live, non-duplicate T among the shown elements of the loaded screens.
     static T* FindLoaded() {
-        engine::Screens& screens = engine::Engine::current().screens();
-        for (engine::Element* root : {&screens.currentRoot(), &screens.persistentRoot()}) {
-            for (T* t : root->template getComponentsInChildren<T>()) {
-                if (!t->_isDuplicate && !t->element().isDestroyed()) {
-                    return t;
-                }
+        for (T* t : engine::Engine::current().screens().template findComponents<T>(false)) {
+            if (!t->_isDuplicate && !t->element().isDestroyed()) {
+                return t;
             }
         }
         return nullptr;

@@ -34,6 +34,8 @@ std::string ResolvePackagedFile(const std::string& folder, std::string_view name
     return path;
 }
 
+Util::Util() : persistentPath(persistentFolder()) {}
+
 void Util::awake() {
     persistentPath = persistentFolder();
 }
@@ -41,6 +43,8 @@ void Util::awake() {
 std::string Util::GetRealStreamingPath(const std::string& originalPath) {
     return ResolvePackagedFile(persistentPath, originalPath);
 }
+
+datapath::datapath() : persistentPath(persistentFolder()) {}
 
 void datapath::awake() {
     persistentPath = persistentFolder();

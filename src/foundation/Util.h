@@ -19,6 +19,9 @@ class Util : public MonoSingleton<Util> {
     /// Name used in the singleton's log lines.
     static constexpr const char* typeName = "Util";
 
+    /// Stores the persistent data folder at once, so a use during a screen build already has it.
+    Util();
+
     /// The persistent data folder, set when the component is created.
     std::string persistentPath;
 
@@ -34,6 +37,9 @@ class datapath : public MonoSingleton<datapath> {
   public:
     /// Name used in the singleton's log lines.
     static constexpr const char* typeName = "datapath";
+
+    /// Stores the persistent data folder at once, so a use during a screen build already has it.
+    datapath();
 
     /// The persistent data folder, set when the component is created.
     std::string persistentPath;

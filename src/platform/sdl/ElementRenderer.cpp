@@ -50,8 +50,9 @@ ElementRenderer::ElementRenderer(SDL_Renderer* renderer)
 }
 
 void ElementRenderer::render(Screens& screens, const CanvasViewport& viewport) {
-    renderTree(screens.currentRoot(), viewport);
-    renderTree(screens.persistentRoot(), viewport);
+    for (const Element* root : screens.roots()) {
+        renderTree(*root, viewport);
+    }
 }
 
 void ElementRenderer::renderTree(const Element& root, const CanvasViewport& viewport) {

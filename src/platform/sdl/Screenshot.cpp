@@ -39,8 +39,8 @@ SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width
 }
 
 bool saveScreenshot(Screens& screens, const std::filesystem::path& png, int width, int height) {
-    SDL_Surface* surface =
-        renderOffscreen({&screens.currentRoot(), &screens.persistentRoot()}, width, height);
+    const std::vector<Element*> roots = screens.roots();
+    SDL_Surface* surface = renderOffscreen({roots.begin(), roots.end()}, width, height);
     if (surface == nullptr) {
         return false;
     }

@@ -16,6 +16,8 @@ constexpr int kDefaultFrameRate = 60;
 }  // namespace
 
 SdlApp::SdlApp(SdlAppOptions options) {
+    // The display may sleep until the app asks otherwise (SDL would keep it awake by default).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
     }

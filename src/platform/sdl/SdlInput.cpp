@@ -50,7 +50,9 @@ bool SdlInput::handle(const SDL_Event& event, const CanvasViewport& window) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             // Track pads report fingers relative to the pad, not to the window.
-            if (SDL_GetTouchDeviceType(event.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) {
+            const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(event.tfinger.touchId);
+            if (type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE ||
+                type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE) {
                 return false;
             }
             const Vec2 p =

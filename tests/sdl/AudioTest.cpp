@@ -1,0 +1,140 @@
+// SDL2_mixer voices (one channel each) on the dummy audio driver, and the WAV capture.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
+
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/WavWriter.h"
+
+using namespace engine;
+using namespace engine::sdl;
+
+namespace {
+
+uint32_t le32(const std::vector<unsigned char>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+std::vector<unsigned char> readAll(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Audio : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / "six_sdl_audio_test";
+        std::filesystem::create_directories(dir);
+        // A 0.2 s, 440 Hz tone as the clip.
+        clip.file = dir / "tone.wav";
+        clip.resourcePath = "tone";
+        WavWriter w;
+        ASSERT_TRUE(w.open(clip.file, 44100, 2));
+        std::vector<int16_t> samples;
+        for (int i = 0; i < 8820; ++i) {
+            const auto v = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440 * i / 44100.0));
+            samples.push_back(v);
+            samples.push_back(v);
+        }
+        w.write(samples.data(), samples.size() * sizeof(int16_t));
+        w.close();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+    Clip clip;
+};
+
+}  // namespace
+
+TEST_F(Audio, WavWriterPatchesTheHeaderOnClose) {
+    const auto bytes = readAll(clip.file);
+    ASSERT_EQ(bytes.size(), 44u + 8820 * 4);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(le32(bytes, 24), 44100u);
+    EXPECT_EQ(le32(bytes, 28), 44100u * 4);
+    EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
+    EXPECT_EQ(le32(bytes, 40), 8820u * 4);
+    WavWriter bad;
+    EXPECT_FALSE(bad.open(dir / "missing" / "x.wav", 44100, 2));
+}
+
+TEST_F(Audio, VoicesAreChannelsThatGrowAndAreReused) {
+    SdlAudio audio;
+    ASSERT_TRUE(audio.isOpen());
+    EXPECT_EQ(audio.bufferFrames(), 256);
+    EXPECT_EQ(audio.sampleRate(), 44100);
+    std::set<int> ids;
+    for (int i = 0; i < 40; ++i) {
+        ids.insert(audio.createVoice());
+    }
+    EXPECT_EQ(ids.size(), 40u);
+    EXPECT_EQ(*ids.begin(), 0);
+    EXPECT_EQ(*ids.rbegin(), 39);
+    EXPECT_GE(audio.channelCount(), 40);
+    EXPECT_GE(Mix_AllocateChannels(-1), 40);
+    audio.destroyVoice(7);
+    EXPECT_EQ(audio.createVoice(), 7);
+
+    audio.play(3, clip, 0.5f);
+    EXPECT_TRUE(audio.isPlaying(3));
+    EXPECT_FALSE(audio.isPlaying(4));
+    EXPECT_EQ(Mix_Volume(3, -1), 64);
+    audio.setGroupVolume("Master", 0.5f);
+    EXPECT_EQ(Mix_Volume(3, -1), 32);
+    EXPECT_EQ(Mix_Volume(4, -1), 64);
+    audio.setVolume(3, 1.0f);
+    EXPECT_EQ(Mix_Volume(3, -1), 64);
+    audio.setGroupVolume("Other", 0.0f);
+    EXPECT_EQ(Mix_Volume(3, -1), 64);
+    audio.play(3, clip, 1.0f);  // restarts from the start
+    EXPECT_TRUE(audio.isPlaying(3));
+    audio.stop(3);
+    EXPECT_FALSE(audio.isPlaying(3));
+
+    Clip missing;
+    missing.file = dir / "none.wav";
+    audio.play(5, missing, 1.0f);
+    EXPECT_FALSE(audio.isPlaying(5));
+    EXPECT_FALSE(audio.isPlaying(-1));
+    EXPECT_FALSE(audio.isPlaying(1000));
+    audio.play(1000, clip, 1.0f);
+    audio.stop(-3);
+}
+
+TEST_F(Audio, CaptureWritesWhatIsMixed) {
+    const auto out = dir / "mix.wav";
+    {
+        SdlAudio audio(out);
+        ASSERT_TRUE(audio.isOpen());
+        const int voice = audio.createVoice();
+        audio.play(voice, clip, 1.0f);
+        // The dummy device mixes on its own thread in real time; wait for the clip to end.
+        for (int i = 0; i < 200 && audio.isPlaying(voice); ++i) {
+            SDL_Delay(10);
+        }
+        EXPECT_FALSE(audio.isPlaying(voice));
+    }
+    const auto bytes = readAll(out);
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ(le32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(le32(bytes, 40), bytes.size() - 44);
+    EXPECT_EQ(le32(bytes, 24), 44100u);
+    // At least the clip's 0.2 s were mixed, and they are not silent.
+    EXPECT_GE(bytes.size() - 44, 8820u * 4);
+    int16_t peak = 0;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto v = static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8));
+        peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
+    }
+    EXPECT_GT(peak, 6000);
+}

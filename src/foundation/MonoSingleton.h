@@ -31,6 +31,9 @@ class MonoSingleton : public engine::Component {
         }
         if (m_Instance == nullptr) {
             m_Instance = FindLoaded();
+            if (m_Instance != nullptr) {
+                m_Instance->_selfAsT = m_Instance;
+            }
         }
         if (m_Instance == nullptr) {
             const std::string name = T::typeName;
@@ -41,6 +44,8 @@ class MonoSingleton : public engine::Component {
             m_Instance = &holder.addComponent<T>();
             if (m_Instance == nullptr) {
                 engine::Log::error("Problem during the creation of " + name);
+            } else {
+                m_Instance->_selfAsT = m_Instance;
             }
         }
         if (!_isInitialized && m_Instance != nullptr) {
@@ -48,6 +53,14 @@ class MonoSingleton : public engine::Component {
             m_Instance->Init();
         }
         return m_Instance;
+    }
+
+    /// Forgets the instance if it was this one, even if it never woke.
+    ~MonoSingleton() override {
+        // T is already gone here, so compare addresses noted while it was alive.
+        if (_selfAsT != nullptr && static_cast<const void*>(m_Instance) == _selfAsT) {
+            m_Instance = nullptr;
+        }
     }
 
     /// Called when the app quits: forgets the instance.
@@ -71,6 +84,7 @@ class MonoSingleton : public engine::Component {
     /// instance is kept alive across screen changes and initialised.
     void CreateSingleton() {
         T* self = static_cast<T*>(this);
+        _selfAsT = self;
         if (m_Instance == nullptr) {
             m_Instance = self;
         } else if (m_Instance != self) {
@@ -105,6 +119,7 @@ class MonoSingleton : public engine::Component {
     }
 
     bool _isDuplicate = false;
+    const void* _selfAsT = nullptr;  // this object as a T*, noted while T is alive
 };
 
 }  // namespace Util

@@ -15,6 +15,7 @@ struct Clip {
     int sampleRate = 0;          ///< Frames per second of the file (0 if unknown).
 
     /// Reads the header (length, rate) of an OGG/WAV file; null if the file cannot be opened.
+    /// (A file the header reader does not know still loads, with length 0.)
     static std::shared_ptr<Clip> load(const std::filesystem::path& file, std::string resourcePath);
 };
 

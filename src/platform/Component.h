@@ -65,6 +65,7 @@ class Component {
 
   private:
     friend class Element;
+    friend class BuildScope;
     // One started routine; the component owns its coroutine frame.
     struct Slot {
         std::uint64_t id = 0;

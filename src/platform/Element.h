@@ -39,8 +39,6 @@ class Element {
     Element& addChild(std::unique_ptr<Element> e, int index = -1);
     /// Moves this element under newParent at index (-1 = last), keeping its local values.
     void setParent(Element& newParent, int index = -1);
-    /// Removes it from its parent and hands over ownership (null for a root).
-    std::unique_ptr<Element> detach();
     bool isDescendantOf(const Element& other) const;  ///< True if other is an ancestor.
     int siblingIndex() const;                         ///< Index among the parent's children.
     void setSiblingIndex(int index);                  ///< Moves it among its siblings (clamped).
@@ -114,15 +112,19 @@ class Element {
         return true;
     }
 
-    /// Runs onDisable/onDestroy of the marked subtrees and frees them (called by the engine).
-    void removeDestroyed();
+    /// Runs onDestroy of the marked subtrees and frees them; true if any (called by the engine).
+    bool removeDestroyed();
     /// Calls onDestroy of every awoken component in the subtree (before it is freed).
     void runDestroyCallbacks();
     /// Brings lifecycle state (awake, onEnable/onDisable, routines) in line with the hierarchy.
     void refreshActive();
 
   private:
+    friend class Component;
+    friend class BuildScope;
     void attach(std::unique_ptr<Component> c);
+    std::unique_ptr<Element> detach();  // out of the parent, without lifecycle calls
+    static void sync(Component& c);
 
     std::string name_;
     bool active_ = true;

@@ -38,7 +38,9 @@ class Engine {
     /// removal of destroyed elements, then a due screen switch. Pointer events are delivered
     /// by the backend before the call.
     void tick(float realDt);
-    bool inFrame() const { return inFrame_; }     ///< True while tick() runs.
+    bool inFrame() const { return inFrame_; }  ///< True while tick() runs.
+    /// Drops tweens and pointer links to an element being freed (called by ~Element).
+    void forgetElement(const Element* e);
     void requestQuit() { quit_ = true; }          ///< Asks the main loop to end.
     bool quitRequested() const { return quit_; }  ///< True once requestQuit() was called.
 

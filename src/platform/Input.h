@@ -30,6 +30,8 @@ class Input {
     Element* raycast(Vec2 p) const;
     static constexpr float dragThreshold = 10;  ///< Movement that begins a drag, canvas units.
     static constexpr float sampleStep = 2;      ///< Spacing of samples along a move, canvas units.
+    /// Drops every link to an element being freed (called through Engine::forgetElement).
+    void forget(const Element* e);
 
   private:
     struct Pointer {
@@ -38,9 +40,9 @@ class Input {
         Element* pressTarget = nullptr;
         Element* dragTarget = nullptr;
         bool eligibleForClick = false;
+        bool down = false;
     };
     void hover(Pointer& p, Element* hit);
-    void forget(Element* e);  // drops dangling links before dispatch
     Screens& screens_;
     std::map<int, Pointer> pointers_;
 };

@@ -15,7 +15,8 @@ struct Picture {
     int width = 0;               ///< Natural width, px (SVG: width/viewBox attribute).
     int height = 0;              ///< Natural height, px.
 
-    /// Reads the natural size of a PNG (IHDR) or SVG (width/height or viewBox); null if neither.
+    /// Reads the natural size of a PNG (IHDR) or SVG (width/height, else viewBox; 0 if none);
+    /// null if the file is neither.
     static std::shared_ptr<Picture> load(const std::filesystem::path& file,
                                          std::string resourcePath);
 };

@@ -55,7 +55,8 @@ class [[nodiscard]] Routine {
     Handle release();                        ///< Gives up ownership of the frame.
 
     /// Advances a routine chain by one frame; true when it has finished (called by Component).
-    static bool step(Handle h, const Clock& clock);
+    /// A set *cancelled stops the chain from going on after a nested routine ends.
+    static bool step(Handle h, const Clock& clock, const bool* cancelled = nullptr);
 
     /// Awaiting a routine runs it as a nested routine: its first step runs at once.
     struct NestedAwaiter {

@@ -1,0 +1,59 @@
+#include "platform/Audio.h"
+
+#include "platform/Element.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace engine {
+
+void AudioSource::awake() {
+    if (Engine* e = Engine::currentOrNull()) {
+        backend_ = &e->audio();
+        voice_ = backend_->createVoice();
+    }
+    if (playOnAwake && enabled())
+        play();
+}
+
+void AudioSource::play() {
+    if (!clip || !backend_ || voice_ < 0)
+        return;
+    if (!isActiveAndEnabled()) {
+        Log::warning("Cannot play a disabled audio source on \"" + element().name() + "\"");
+        return;
+    }
+    const float gain = volume * (outputGroup ? outputGroup->volume : 1.0f);
+    backend_->play(voice_, *clip, gain);
+}
+
+void AudioSource::stop() {
+    if (backend_ && voice_ >= 0)
+        backend_->stop(voice_);
+}
+
+bool AudioSource::isPlaying() const {
+    return backend_ && voice_ >= 0 && backend_->isPlaying(voice_);
+}
+
+void AudioSource::onDisable() {
+    stop();
+}
+
+void AudioSource::onDestroy() {
+    release();
+}
+
+AudioSource::~AudioSource() {
+    release();
+}
+
+void AudioSource::release() {
+    // The backend belongs to the engine; never reach it once that engine is gone.
+    Engine* e = Engine::currentOrNull();
+    if (backend_ && voice_ >= 0 && e && &e->audio() == backend_)
+        backend_->destroyVoice(voice_);
+    voice_ = -1;
+    backend_ = nullptr;
+}
+
+}  // namespace engine

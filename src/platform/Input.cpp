@@ -1,0 +1,234 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Element.h"
+#include "platform/Image.h"
+#include "platform/Screens.h"
+#include "platform/Text.h"
+
+namespace engine {
+
+namespace {
+
+bool isTarget(const Element& e) {
+    for (auto& c : e.components()) {
+        if (!c->enabled() || !c->awoken())
+            continue;
+        if (auto* im = dynamic_cast<const Image*>(c.get()); im && im->raycastTarget)
+            return true;
+        if (auto* tx = dynamic_cast<const Text*>(c.get()); tx && tx->raycastTarget)
+            return true;
+        if (c->pointerEvents() != kPointerNone)
+            return true;
+    }
+    return false;
+}
+
+bool masked(const Element& e, Vec2 p) {
+    const auto* m = e.getComponent<RectMask>();
+    return m && m->enabled() && !e.rect().containsCanvasPoint(p);
+}
+
+// Topmost target in e's subtree: later siblings and children are drawn over earlier ones.
+Element* hitIn(Element& e, Vec2 p) {
+    if (!e.activeSelf() || e.destroyMarked() || masked(e, p))
+        return nullptr;
+    for (size_t i = e.childCount(); i-- > 0;)
+        if (Element* h = hitIn(*e.child(i), p))
+            return h;
+    return isTarget(e) && e.rect().containsCanvasPoint(p) ? &e : nullptr;
+}
+
+bool has(const std::vector<Element*>& v, const Element* e) {
+    return std::find(v.begin(), v.end(), e) != v.end();
+}
+
+}  // namespace
+
+Element* findHandler(Element* e, unsigned event) {
+    for (Element* x = e; x; x = x->parent())
+        for (auto& c : x->components())
+            if (c->isActiveAndEnabled() && (c->pointerEvents() & event))
+                return x;
+    return nullptr;
+}
+
+void sendEvent(Element& e, unsigned event, PointerEvent& ev) {
+    for (size_t i = 0; i < e.components().size(); ++i) {
+        Component& c = *e.components()[i];
+        if (!c.isActiveAndEnabled() || !(c.pointerEvents() & event))
+            continue;
+        switch (event) {
+            case kPointerDown:
+                c.onPointerDown(ev);
+                break;
+            case kPointerUp:
+                c.onPointerUp(ev);
+                break;
+            case kPointerClick:
+                c.onPointerClick(ev);
+                break;
+            case kPointerEnter:
+                c.onPointerEnter(ev);
+                break;
+            case kPointerExit:
+                c.onPointerExit(ev);
+                break;
+            case kPointerBeginDrag:
+                c.onBeginDrag(ev);
+                break;
+            case kPointerDrag:
+                c.onDrag(ev);
+                break;
+            case kPointerEndDrag:
+                c.onEndDrag(ev);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+Element* Input::raycast(Vec2 p) const {
+    auto roots = screens_.roots();
+    for (size_t i = roots.size(); i-- > 0;)
+        if (Element* h = hitIn(*roots[i], p))
+            return h;
+    return nullptr;
+}
+
+void Input::hover(Pointer& p, Element* hit) {
+    std::vector<Element*> chain;
+    for (Element* x = hit; x; x = x->parent())
+        chain.push_back(x);
+    p.ev.hit = hit;
+    if (chain == p.hovered)
+        return;
+    const auto old = std::exchange(p.hovered, chain);
+    // Leave what is no longer under the pointer, then enter what newly is, deepest first.
+    for (Element* e : old)
+        if (!has(chain, e))
+            sendEvent(*e, kPointerExit, p.ev);
+    for (Element* e : chain)
+        if (!has(old, e))
+            sendEvent(*e, kPointerEnter, p.ev);
+}
+
+void Input::pointerDown(int id, Vec2 pos) {
+    if (isDown(id))
+        pointerUp(id, pointers_[id].ev.position);  // a lost release
+    Pointer& p = pointers_[id];
+    p = Pointer{};
+    p.down = true;
+    p.ev.pointerId = id;
+    p.ev.position = p.ev.pressPosition = pos;
+    Element* hit = raycast(pos);
+    hover(p, hit);
+    if (!p.down)
+        return;
+    p.pressTarget = findHandler(hit, kPointerDown);
+    p.ev.pressed = p.pressTarget;
+    if (p.pressTarget)
+        sendEvent(*p.pressTarget, kPointerDown, p.ev);
+    else
+        p.pressTarget = p.ev.pressed = findHandler(hit, kPointerClick);
+    p.eligibleForClick = true;
+    p.dragTarget = findHandler(hit, kPointerDrag);
+    if (p.dragTarget)
+        for (size_t i = 0; i < p.dragTarget->components().size(); ++i) {
+            Component& c = *p.dragTarget->components()[i];
+            if (c.isActiveAndEnabled() && (c.pointerEvents() & kPointerDrag))
+                c.onInitializePotentialDrag(p.ev);
+        }
+}
+
+void Input::pointerMove(int id, Vec2 pos) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end() || !it->second.down)
+        return;  // a pointer that is not pressed never acts
+    Pointer& p = it->second;
+    const Vec2 from = p.ev.position;
+    p.ev.delta = pos - from;
+    // Sample the whole segment so that every element crossed is entered, in crossing order.
+    const int n = std::max(1, int(std::ceil((pos - from).length() / sampleStep)));
+    for (int k = 1; k <= n && p.down; ++k) {
+        p.ev.position = lerp(from, pos, float(k) / float(n));
+        hover(p, raycast(p.ev.position));
+    }
+    p.ev.position = pos;
+    if (!p.down)
+        return;
+    if (p.dragTarget && !p.ev.dragging && (pos - p.ev.pressPosition).length() >= dragThreshold) {
+        p.ev.dragging = true;
+        p.eligibleForClick = false;
+        sendEvent(*p.dragTarget, kPointerBeginDrag, p.ev);
+        if (p.pressTarget && p.pressTarget != p.dragTarget) {
+            sendEvent(*p.pressTarget, kPointerUp, p.ev);  // the drag takes over from the press
+            p.pressTarget = p.ev.pressed = nullptr;
+        }
+    }
+    if (p.ev.dragging && p.dragTarget)
+        sendEvent(*p.dragTarget, kPointerDrag, p.ev);
+}
+
+void Input::pointerUp(int id, Vec2 pos) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end() || !it->second.down)
+        return;
+    if (!(pos == it->second.ev.position))
+        pointerMove(id, pos);
+    Pointer& p = it->second;
+    if (!p.down)
+        return;
+    p.down = false;  // handlers below may re-enter Input
+    p.ev.position = pos;
+    p.ev.delta = {};
+    Element* hit = p.ev.hit;
+    Element* press = p.pressTarget;
+    Element* drag = p.ev.dragging ? p.dragTarget : nullptr;
+    const bool click = press && p.eligibleForClick && findHandler(hit, kPointerClick) == press;
+    if (press)
+        sendEvent(*press, kPointerUp, p.ev);
+    if (click && p.pressTarget == press)
+        sendEvent(*press, kPointerClick, p.ev);
+    if (drag && p.dragTarget == drag)
+        sendEvent(*drag, kPointerEndDrag, p.ev);
+    hover(p, nullptr);  // a lifted finger leaves everything
+    p.pressTarget = p.dragTarget = nullptr;
+    p.ev.pressed = nullptr;
+    p.ev.dragging = false;
+}
+
+void Input::cancelAll() {
+    for (auto& [id, p] : pointers_)
+        if (p.down)
+            pointerUp(id, p.ev.position);
+}
+
+bool Input::isDown(int id) const {
+    auto it = pointers_.find(id);
+    return it != pointers_.end() && it->second.down;
+}
+
+int Input::pressedCount() const {
+    return int(
+        std::count_if(pointers_.begin(), pointers_.end(), [](auto& kv) { return kv.second.down; }));
+}
+
+void Input::forget(const Element* e) {
+    for (auto& [id, p] : pointers_) {
+        std::erase(p.hovered, e);
+        if (p.pressTarget == e)
+            p.pressTarget = nullptr;
+        if (p.dragTarget == e)
+            p.dragTarget = nullptr;
+        if (p.ev.hit == e)
+            p.ev.hit = nullptr;
+        if (p.ev.pressed == e)
+            p.ev.pressed = nullptr;
+    }
+}
+
+}  // namespace engine

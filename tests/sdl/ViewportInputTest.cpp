@@ -96,6 +96,8 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
 class Pointers : public ::testing::Test {
   protected:
     Pointers() : input(h.engine().input()), window(1000, 1000) {
+        // Touch devices are looked up in SDL's video state, as in the running app.
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
         h.screens().registerScreen("Pad", [this](Element& root) {
             Element& pad = root.createChild("Pad");
             pad.rect().stretch();
@@ -104,6 +106,8 @@ class Pointers : public ::testing::Test {
         });
         h.load("Pad");
     }
+
+    ~Pointers() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
     HeadlessEngine h;
     SdlInput input;

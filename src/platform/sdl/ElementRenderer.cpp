@@ -144,18 +144,16 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
     const Vec2 px = pixelScale(m, vp);
     SDL_Texture* texture = nullptr;
     if (image.picture) {
+        std::pair<int, int> natural{image.picture->width, image.picture->height};
+        if (natural.first <= 0 || natural.second <= 0) {
+            natural = pictures_.intrinsicSize(image.picture->file);
+        }
         if (image.preserveAspect) {
-            float w = static_cast<float>(image.picture->width);
-            float h = static_cast<float>(image.picture->height);
-            if (w <= 0 || h <= 0) {
-                const auto size = pictures_.intrinsicSize(image.picture->file);
-                w = static_cast<float>(size.first);
-                h = static_cast<float>(size.second);
-            }
-            local = fitAspect(local, w, h);
+            local = fitAspect(local, static_cast<float>(natural.first),
+                              static_cast<float>(natural.second));
         }
         const auto* entry = pictures_.get(image.picture->file, std::fabs(local.w) * px.x,
-                                          std::fabs(local.h) * px.y);
+                                          std::fabs(local.h) * px.y, natural);
         // A picture that cannot be read is not drawn rather than shown as a coloured box.
         if (entry == nullptr) {
             return;

@@ -70,7 +70,7 @@ std::pair<int, int> PictureCache::intrinsicSize(const std::filesystem::path& fil
 }
 
 const PictureCache::Entry* PictureCache::get(const std::filesystem::path& file, float pixelWidth,
-                                             float pixelHeight) {
+                                             float pixelHeight, std::pair<int, int> natural) {
     const std::string name = file.string();
     if (failed_.count(name) != 0) {
         return nullptr;
@@ -79,7 +79,8 @@ const PictureCache::Entry* PictureCache::get(const std::filesystem::path& file, 
     int bucket = kUnsizedBucket;
     int rasterWidth = 0;
     if (svg) {
-        const auto [iw, ih] = intrinsicSize(file);
+        const auto [iw, ih] =
+            natural.first > 0 && natural.second > 0 ? natural : intrinsicSize(file);
         if (iw <= 0 || ih <= 0) {
             failed_.emplace(name, true);
             Log::error("cannot read picture " + name + ": " + IMG_GetError());

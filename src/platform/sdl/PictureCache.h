@@ -28,9 +28,10 @@ class PictureCache {
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    /// Texture of `file` for drawing at pixelWidth x pixelHeight output pixels; null if the file
-    /// cannot be read (logged once per file).
-    const Entry* get(const std::filesystem::path& file, float pixelWidth, float pixelHeight);
+    /// Texture of `file` for drawing at pixelWidth x pixelHeight output pixels; `natural` is the
+    /// file's own size if known ({0,0}: read it). Null if the file cannot be read (logged once).
+    const Entry* get(const std::filesystem::path& file, float pixelWidth, float pixelHeight,
+                     std::pair<int, int> natural = {0, 0});
 
     /// Intrinsic size of a picture file in pixels (SVG: its document size); {0,0} if unreadable.
     std::pair<int, int> intrinsicSize(const std::filesystem::path& file);

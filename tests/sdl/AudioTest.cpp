@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -30,7 +31,11 @@ std::vector<unsigned char> readAll(const std::filesystem::path& f) {
 class Audio : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / "six_sdl_audio_test";
+        // Own folder per test and process: ctest runs the cases side by side.
+        dir = std::filesystem::temp_directory_path() /
+              ("six_sdl_audio_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         // A 0.2 s, 440 Hz tone as the clip.
         clip.file = dir / "tone.wav";

@@ -1,6 +1,8 @@
 // Device services of the desktop: language names, web addresses, folders, display and window.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/Log.h"
@@ -9,42 +11,32 @@
 using namespace engine;
 using namespace engine::sdl;
 
-TEST(SdlDeviceTest, LanguageNamesFromLocaleTags) {
+TEST(SdlDeviceTest, SystemLanguageFromThePreferredLocale) {
+    // SDL reads the POSIX locale variables on each call; LANGUAGE and LC_* would take precedence.
+    for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        unsetenv(v);
+    }
+    const char* saved = std::getenv("LANG");
+    const std::string before = saved != nullptr ? saved : "";
+    SdlDevice device(nullptr, std::filesystem::temp_directory_path());
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"en", "English"},
-        {"en_US", "English"},
         {"de_DE.UTF-8", "German"},
-        {"fr-CA", "French"},
-        {"es", "Spanish"},
-        {"it", "Italian"},
-        {"pt_BR", "Portuguese"},
-        {"ru", "Russian"},
-        {"ja", "Japanese"},
-        {"ko_KR", "Korean"},
-        {"ar_EG", "Arabic"},
-        {"th", "Thai"},
-        {"tr", "Turkish"},
-        {"nl_BE", "Dutch"},
-        {"pl", "Polish"},
-        {"sv_SE", "Swedish"},
-        {"id", "Indonesian"},
-        {"vi", "Vietnamese"},
-        {"hi_IN", "Hindi"},
-        {"zh", "Chinese"},
-        {"zh_CN", "ChineseSimplified"},
-        {"zh-Hans", "ChineseSimplified"},
-        {"zh-Hans-HK", "ChineseSimplified"},
+        {"th_TH.UTF-8", "Thai"},
+        {"ar_EG.UTF-8", "Arabic"},
+        {"pt_BR.UTF-8", "Portuguese"},
         {"zh_TW.UTF-8", "ChineseTraditional"},
-        {"zh-Hant", "ChineseTraditional"},
-        {"zh_HK", "ChineseTraditional"},
-        {"ZH_tw", "ChineseTraditional"},
-        {"xx", "Unknown"},
-        {"", "Unknown"},
-        {"C", "Unknown"},
-        {"english", "Unknown"},
+        {"zh_CN.UTF-8", "ChineseSimplified"},
+        {"en_US.UTF-8", "English"},
+        {"xx_YY.UTF-8", "Unknown"},
     };
-    for (const auto& [tag, name] : cases) {
-        EXPECT_EQ(languageName(tag), name) << tag;
+    for (const auto& [lang, name] : cases) {
+        setenv("LANG", lang.c_str(), 1);
+        EXPECT_EQ(device.systemLanguage(), name) << lang;
+    }
+    if (saved != nullptr) {
+        setenv("LANG", before.c_str(), 1);
+    } else {
+        unsetenv("LANG");
     }
 }
 
@@ -75,7 +67,8 @@ TEST(SdlDeviceTest, OnlyWebAddressesAreOpened) {
 }
 
 TEST(SdlDeviceTest, FoldersDisplayAndSafeArea) {
-    const auto dir = std::filesystem::temp_directory_path() / "six_sdl_device_test" / "data";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     (std::string("six_sdl_device_test") + std::to_string(getpid())) / "data";
     std::filesystem::remove_all(dir.parent_path());
     {
         SdlDevice device(nullptr, dir);

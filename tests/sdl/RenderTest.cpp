@@ -4,6 +4,7 @@
 
 #include <SDL_image.h>
 
+#include <unistd.h>
 #include <fstream>
 
 #include "SurfacePixels.h"
@@ -147,7 +148,8 @@ TEST_F(Render, RotationAndScaleOfTheWholeChain) {
 
 TEST_F(Render, PicturesAreTintedAndKeepTheirUpSide) {
     // A white picture whose upper half is green: upside-down drawing would show green below.
-    const auto dir = std::filesystem::temp_directory_path() / "six_sdl_render_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     (std::string("six_sdl_render_test") + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "half.svg";
     std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlDevice.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <system_error>
 #include <vector>
@@ -19,56 +18,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-std::string chineseName(const std::vector<std::string>& subtags) {
-    for (const std::string& t : subtags) {
-        if (t == "hant" || t == "tw" || t == "hk" || t == "mo") {
-            return "ChineseTraditional";
-        }
-        if (t == "hans" || t == "cn" || t == "sg") {
-            return "ChineseSimplified";
-        }
-    }
-    return "Chinese";
-}
-
 }  // namespace
-
-std::string languageName(std::string_view localeTag) {
-    // Drop the encoding and modifier of POSIX locales ("zh_CN.UTF-8@pinyin").
-    const size_t cut = localeTag.find_first_of(".@");
-    std::string tag = lower(localeTag.substr(0, cut));
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= tag.size()) {
-        const size_t end = tag.find_first_of("-_", start);
-        parts.push_back(
-            tag.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    if (parts.empty() || parts[0].empty()) {
-        return "Unknown";
-    }
-    const std::string& lang = parts[0];
-    if (lang == "zh") {
-        return chineseName({parts.begin() + 1, parts.end()});
-    }
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kNames{{
-        {"en", "English"},    {"de", "German"},     {"fr", "French"},     {"es", "Spanish"},
-        {"it", "Italian"},    {"pt", "Portuguese"}, {"ru", "Russian"},    {"ja", "Japanese"},
-        {"ko", "Korean"},     {"ar", "Arabic"},     {"th", "Thai"},       {"tr", "Turkish"},
-        {"nl", "Dutch"},      {"pl", "Polish"},     {"sv", "Swedish"},    {"id", "Indonesian"},
-        {"vi", "Vietnamese"}, {"hi", "Hindi"},      {"in", "Indonesian"},
-    }};
-    for (const auto& [code, name] : kNames) {
-        if (lang == code) {
-            return std::string(name);
-        }
-    }
-    return "Unknown";
-}
 
 bool isWebAddress(std::string_view url) {
     const std::string l = lower(url.substr(0, std::min<size_t>(url.size(), 8)));
@@ -146,7 +96,7 @@ std::string SdlDevice::systemLanguage() const {
         if (locales[0].country != nullptr) {
             tag += std::string("_") + locales[0].country;
         }
-        name = languageName(tag);
+        name = languageNameForCode(tag);
     }
     SDL_free(locales);
     return name;

@@ -11,10 +11,6 @@
 
 namespace engine::sdl {
 
-/// English name of a language from a locale tag such as "de", "pt_BR", "zh-Hant-TW" or
-/// "zh_CN.UTF-8": "German", "Portuguese", "ChineseTraditional", ...; "Unknown" if not known.
-std::string languageName(std::string_view localeTag);
-
 /// True for an address the app may hand to the system browser: http:// or https:// with a host
 /// and no spaces or control characters.
 bool isWebAddress(std::string_view url);

@@ -53,6 +53,7 @@ TEST(RecordJson, EmptyTextYieldsNoRecordQuietly) {
 }
 
 TEST(RecordJson, DamagedTextYieldsNoRecordWithWarning) {
+    engine::Log::setEcho(false);
     const char* damaged[] = {
         R"({"chordCollectionList":[{"id":1,)",             // cut off
         R"(not json)",                                     // not JSON

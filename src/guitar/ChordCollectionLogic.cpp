@@ -1,0 +1,133 @@
+#include "guitar/ChordCollectionLogic.h"
+
+#include "foundation/ChordDao.h"
+#include "foundation/UserDao.h"
+#include "guitar/ChordCollectionPool.h"
+#include "guitar/CrdFingerGuide.h"
+#include "guitar/GuitarStringController.h"
+#include "guitar/GuitarStringPool.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+
+namespace Logic {
+
+namespace {
+std::vector<std::shared_ptr<Chord>> records(const std::vector<Chord>& chords) {
+    std::vector<std::shared_ptr<Chord>> out;
+    out.reserve(chords.size());
+    for (const Chord& c : chords)
+        out.push_back(std::make_shared<Chord>(c));
+    return out;
+}
+}  // namespace
+
+void ChordCollectionLogic::fillBar(const std::vector<std::shared_ptr<Chord>>& list,
+                                   engine::Element& chordContainer) {
+    auto& pool = ObjectPool::ChordCollectionPool::Instance();
+    pool.Init();
+    bool first = true;
+    for (const auto& chord : list) {
+        engine::Element& item = pool.AddChordItem(chord, ChordClickHandler, chordContainer);
+        if (first) {
+            HighlightChord(item);
+            SetGuitarStringAudio(*chord);
+            first = false;
+        }
+    }
+    DelightChord();
+    SetGuitarStringAudio(*Util::DataBank::Instance().emptyStr);
+}
+
+void ChordCollectionLogic::InitChordCollection(engine::Element& chordContainer) {
+    std::vector<Chord> list = Dao::UserChordDao::GetChordsFromFile();
+    Util::DataBank::Instance().initEmptyStr();
+    if (list.empty())
+        list = Dao::ChordDao::GetHotChords();
+    fillBar(records(list), chordContainer);
+    getGraphic();
+    shutCrdGraphic();
+}
+
+void ChordCollectionLogic::InitProgressionCrdCollection(const std::vector<Chord>& pgsCrds,
+                                                        engine::Element& chordContainer) {
+    fillBar(records(pgsCrds), chordContainer);
+}
+
+void ChordCollectionLogic::ChordClickHandler(engine::Element& clicked,
+                                             const std::shared_ptr<Chord>& chord) {
+    if (chord == hilightCrdId) {
+        DelightChord();
+        SetGuitarStringAudio(*Util::DataBank::Instance().emptyStr);
+        shutCrdGraphic();
+        hilightCrdId = Util::DataBank::Instance().emptyStr;
+        return;
+    }
+    HighlightChord(clicked);
+    SetGuitarStringAudio(*chord);
+    setCrdGraphic(*chord);
+    hilightCrdId = chord;
+}
+
+void ChordCollectionLogic::paint(engine::Element& item, engine::Color color) {
+    if (auto* image = item.getComponent<engine::Image>())
+        image->color = color;
+    if (engine::Element* label = item.find("Text"))
+        if (auto* text = label->getComponent<engine::Text>())
+            text->color = color;
+}
+
+void ChordCollectionLogic::HighlightChord(engine::Element& highlightObject) {
+    DelightChord();
+    paint(highlightObject, kHighlight);
+}
+
+void ChordCollectionLogic::DelightChord() {
+    for (engine::Element* item : ObjectPool::ChordCollectionPool::Instance().chordCollections)
+        paint(*item, kNormal);
+}
+
+void ChordCollectionLogic::SetGuitarStringAudio(const Chord& chord) {
+    auto& pool = ObjectPool::GuitarStringPool::Instance();
+    const std::vector<int> tones = chord.GetRealNoteList();
+    for (int i = 0; i < 6 && i < int(tones.size()); ++i) {
+        const int s = 6 - i;
+        engine::Element* str = pool.GetGuitarStringItemByName(s);
+        auto* controller =
+            str == nullptr ? nullptr : str->getComponent<Controller::GuitarStringController>();
+        const bool muted = tones[size_t(i)] == -1;
+        if (controller != nullptr) {
+            controller->isClosed = muted;
+            if (controller->closedImg != nullptr)
+                controller->closedImg->setActive(muted);
+        }
+        if (!muted)
+            pool.SetGuitarStringNote(s, tones[size_t(i)]);
+    }
+}
+
+void ChordCollectionLogic::getGraphic() {
+    graphic = engine::Engine::current().screens().find("CrdGraphic");
+}
+
+void ChordCollectionLogic::setCrdGraphic(const Chord& chord) {
+    if (graphic == nullptr)
+        getGraphic();
+    if (graphic == nullptr)
+        return;
+    graphic->setActive(true);
+    if (auto* guide = graphic->getComponent<Controller::CrdFingerGuide>())
+        guide->setCrdGraphic(chord);
+}
+
+void ChordCollectionLogic::shutCrdGraphic() {
+    if (graphic != nullptr)
+        graphic->setActive(false);
+}
+
+void ChordCollectionLogic::ResetForTests() {
+    hilightCrdId = Util::DataBank::Instance().emptyStr;
+    graphic = nullptr;
+}
+
+}  // namespace Logic

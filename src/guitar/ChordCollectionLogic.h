@@ -1,0 +1,58 @@
+#pragma once
+// The chord bar's behaviour: building it, choosing a chord, tuning the strings to it.
+
+#include <memory>
+#include <vector>
+
+#include "foundation/Chord.h"
+#include "guitar/DataBank.h"
+#include "platform/Element.h"
+#include "platform/Math.h"
+
+namespace Logic {
+
+/// Static chord-bar logic; the chosen chord outlives the screen.
+class ChordCollectionLogic {
+  public:
+    ChordCollectionLogic() = delete;
+
+    /// The chosen chord's colour, "#51dbf4".
+    static inline const engine::Color kHighlight = engine::Color::fromHex("#51dbf4");
+    /// Every other item's colour.
+    static inline const engine::Color kNormal{1, 1, 1, 1};
+
+    /// The chosen chord record, or the empty chord; compared by identity.
+    static inline std::shared_ptr<Chord> hilightCrdId = Util::DataBank::Instance().emptyStr;
+    /// The finger-guide panel "CrdGraphic" of the loaded screen.
+    static inline engine::Element* graphic = nullptr;
+
+    /// Screen start: builds the bar from the user's file (or the defaults), all strings open,
+    /// nothing highlighted, the guide hidden.
+    static void InitChordCollection(engine::Element& chordContainer);
+    /// Rebuilds the bar from a progression's chords (the guide is left as it is).
+    static void InitProgressionCrdCollection(const std::vector<Chord>& pgsCrds,
+                                             engine::Element& chordContainer);
+    /// Handler of every chord item: chooses `chord`, or clears the choice if it is the chosen one.
+    static void ChordClickHandler(engine::Element& clicked, const std::shared_ptr<Chord>& chord);
+    /// Paints every item white, then `highlightObject` in the highlight colour.
+    static void HighlightChord(engine::Element& highlightObject);
+    /// Paints every item white.
+    static void DelightChord();
+    /// Tunes the six strings to `chord`: muted strings close, the others take its tones.
+    static void SetGuitarStringAudio(const Chord& chord);
+    /// Finds "CrdGraphic" in the loaded screen.
+    static void getGraphic();
+    /// Shows the guide with `chord` drawn.
+    static void setCrdGraphic(const Chord& chord);
+    /// Hides the guide.
+    static void shutCrdGraphic();
+    /// Forgets the chosen chord and the panel (tests).
+    static void ResetForTests();
+
+  private:
+    static void fillBar(const std::vector<std::shared_ptr<Chord>>& list,
+                        engine::Element& chordContainer);
+    static void paint(engine::Element& item, engine::Color color);
+};
+
+}  // namespace Logic

@@ -1,0 +1,91 @@
+#include "guitar/CrdFingerGuide.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "guitar/ChordCollectionLogic.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+
+namespace Controller {
+
+namespace {
+// First six comma-separated integers of `text`; a missing or unreadable field gives `fallback`.
+std::array<int, 6> parseSix(std::string_view text, int fallback) {
+    std::array<int, 6> out;
+    out.fill(fallback);
+    size_t start = 0;
+    for (int i = 0; i < 6 && start <= text.size(); ++i) {
+        size_t end = text.find(',', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view field = text.substr(start, end - start);
+        while (!field.empty() && field.front() == ' ')
+            field.remove_prefix(1);
+        int v = 0;
+        auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
+        if (ec == std::errc() && p != field.data())
+            out[size_t(i)] = v;
+        start = end + 1;
+    }
+    return out;
+}
+}  // namespace
+
+void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
+    chodInGraph = chord;
+    frets = parseSix(chord.Frets, -1);
+    fingers = parseSix(chord.Fingers, 0);
+
+    lowestFret = 99;
+    for (int f : frets)
+        if (f >= 0 && f < lowestFret)
+            lowestFret = f;
+    if (lowestFret <= 1)
+        lowestFret = 1;
+    for (size_t j = 0; j < fretLables.size(); ++j)
+        if (fretLables[j] != nullptr)
+            fretLables[j]->text = std::to_string(lowestFret + int(j));
+
+    auto& resources = engine::Engine::current().resources();
+    for (int f = 1; f <= 4; ++f) {
+        engine::Element* label = fingerLables[size_t(f - 1)];
+        if (label == nullptr)
+            continue;
+        int count = 0, a = -1;
+        for (int i = 0; i < 6; ++i)
+            if (fingers[size_t(i)] == f) {
+                if (count == 0)
+                    a = i;
+                ++count;
+            }
+        if (count == 0) {
+            label->setActive(false);
+            continue;
+        }
+        label->setActive(true);
+        auto& r = label->rect();
+        const float y = float(a) * -kRowStep + kRowOffset;
+        const float column = float(frets[size_t(a)] - lowestFret);
+        auto* image = label->getComponent<engine::Image>();
+        if (count == 1) {
+            r.setSize({kLabelSize, kLabelSize});
+            r.anchoredPosition = {column * -kDotColumnStep + kFirstColumn, y};
+            if (image != nullptr)
+                image->picture = resources.picture("Images/FingerDot");
+        } else {
+            r.setSize({kLabelSize, float(5 - a) * kRowStep + kLabelSize});
+            r.anchoredPosition = {column * -kBarreColumnStep + kFirstColumn, y};
+            if (image != nullptr)
+                image->picture = resources.picture("Images/FingerBarre");
+        }
+    }
+}
+
+void CrdFingerGuide::onDestroy() {
+    if (Logic::ChordCollectionLogic::graphic == &element())
+        Logic::ChordCollectionLogic::graphic = nullptr;
+}
+
+}  // namespace Controller

@@ -1,0 +1,62 @@
+#pragma once
+// One string of the "Guitar" screen: sounds its tone when a touch enters it, with a flash.
+
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/Element.h"
+#include "platform/Image.h"
+#include "platform/Math.h"
+
+class HitMatcher;         // the song game's hit matcher (song game library)
+class CrdGameController;  // the song game controller (song game library)
+
+namespace Controller {
+
+/// Heights of the twelve-string instrument's strings 1..6, canvas units.
+inline constexpr float kTwelveStringHeights[6] = {18, 21, 27, 27, 32, 37};
+
+/// The controller of one "String_n" element; its rect is the string's touch area.
+class GuitarStringController : public engine::Component {
+  public:
+    bool isClosed = false;                 ///< Muted for the current chord: touches are ignored.
+    int stringNum = 1;                     ///< 1 (highest) .. 6 (lowest), set by the screen.
+    engine::Element* closedImg = nullptr;  ///< Marker shown while closed.
+    HitMatcher* matcher = nullptr;         ///< Song game hit matcher; null until a game exists.
+    CrdGameController* gameController = nullptr;   ///< Song game controller; null: no game runs.
+    engine::AudioSource* audioSource = nullptr;    ///< Voice the next touch plays.
+    int nowTone = 0;                               ///< Tone last given by the song game.
+    engine::Element* strRect = nullptr;            ///< The string picture's element.
+    engine::Image* strImage = nullptr;             ///< The string picture.
+    engine::Element* shadowRect = nullptr;         ///< The shadow's element.
+    engine::Image* shadowImage = nullptr;          ///< The shadow picture.
+    engine::Vec3 playScale{1, 2.5f, 1};            ///< Scale the string jumps to on a strike.
+    engine::Color playColor{1, 1, 1, 0.4f};        ///< Colour the string jumps to on a strike.
+    engine::Vec3 shadowplayScale{1, 2.5f, 1};      ///< Scale the shadow jumps to.
+    engine::Color shadowplayColor{1, 1, 1, 0.2f};  ///< Colour the shadow jumps to.
+
+    static constexpr float kStrikeSeconds = 0.2f;  ///< Length of both strike halves, s.
+    static constexpr float kShadowAlpha = 0.68f;   ///< Shadow alpha at rest.
+
+    /// The sounding operation: a touch entering the string, or a pattern player's note.
+    void playString();
+    /// Gives the string its next tone during a song game (voice of `tone` from the bank).
+    void setStrTone(int tone);
+    /// String half of the strike: jump to playScale/playColor, ease back in 0.2 s.
+    void playStrAni();
+    /// Shadow half of the strike: jump, ease back to y-scale 1 and alpha 0.68 in 0.2 s.
+    void playShadowAni();
+
+    /// Applies the twelve-string look when the user's instrument is "Twelve".
+    void awake() override;
+    /// Leaves the string pool when the string goes away.
+    void onDestroy() override;
+    bool takesPointer() const override { return true; }
+    unsigned pointerEvents() const override { return engine::kPointerEnter; }
+    /// A touch entered the string's area (a down on it enters too).
+    void onPointerEnter(engine::PointerEvent& e) override;
+
+  private:
+    bool gameRunning() const;
+};
+
+}  // namespace Controller

@@ -43,10 +43,10 @@ class TextCache {
   public:
     /// A cached text texture with its size in pixels.
     struct Entry {
-        SDL_Texture* texture = nullptr;
-        int width = 0;
-        int height = 0;
-        long lastUsed = 0;
+        SDL_Texture* texture = nullptr;  ///< Owned by the cache.
+        int width = 0;                   ///< Texture width, px.
+        int height = 0;                  ///< Texture height, px.
+        long lastUsed = 0;               ///< Frame number of the last get().
     };
 
     /// Cache drawing into `renderer` (not owned; must outlive the cache).

@@ -130,6 +130,9 @@ std::optional<std::vector<EventTrack>> MidiReader::read(std::string_view bytes, 
             return std::nullopt;
     }
 
+    if (notes.size() < trackCount)
+        return std::nullopt;  // cut short
+
     // Tick -> seconds through the tempo map (120 bpm until the first tempo event).
     std::vector<std::pair<std::uint64_t, std::uint32_t>> map(tempo.begin(), tempo.end());
     const bool smpte = division & 0x8000;

@@ -100,7 +100,8 @@ void ScrollRect::onInitializePotentialDrag(PointerEvent&) {
 void ScrollRect::onBeginDrag(PointerEvent& e) {
     dragging_ = true;
     velocity_ = {};
-    dragStartPointer_ = e.position;
+    // from the press, so the content stays under the finger past the drag threshold
+    dragStartPointer_ = e.pressPosition;
     dragStartOffset_ = contentOffset();
     prevOffset_ = dragStartOffset_;
     auto list = beginListeners_;

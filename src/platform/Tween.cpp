@@ -101,12 +101,12 @@ bool Tween::tick(float dt, float unscaledDt, long frame) {
         if (speedBased_)
             duration_ = duration_ > 0 ? distance() / duration_ : 0;
     }
-    const float t = duration_ > 0 ? (elapsed_ - delay_) / duration_ : 1.0f;
-    if (t >= 1) {
+    const double run = elapsed_ - delay_;
+    if (duration_ <= 0 || run + 1e-6 >= duration_) {
         finish();
         return false;
     }
-    apply(evaluate(ease_, t));
+    apply(evaluate(ease_, float(run / duration_)));
     return true;
 }
 

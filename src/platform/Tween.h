@@ -53,7 +53,7 @@ class Tween {
     Element* owner_;
     float duration_;
     float delay_ = 0;
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // summed in double: float frame steps drift short of round ends
     Ease ease_ = Ease::Default;
     bool speedBased_ = false, unscaled_ = false, begun_ = false, dead_ = false;
     long createdFrame_ = 0;

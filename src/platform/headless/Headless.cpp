@@ -113,8 +113,14 @@ HeadlessEngine::HeadlessEngine(fs::path assetsDir) : dataDir_(makeTempDir()) {
     auto device = std::make_unique<HeadlessDevice>(dataDir_);
     audio_ = audio.get();
     device_ = device.get();
-    engine_ = std::make_unique<Engine>(std::move(audio), std::move(device),
-                                       Resources(std::move(assetsDir)));
+    try {
+        engine_ = std::make_unique<Engine>(std::move(audio), std::move(device),
+                                           Resources(std::move(assetsDir)));
+    } catch (...) {
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);  // no destructor runs for a failed constructor
+        throw;
+    }
 }
 
 HeadlessEngine::~HeadlessEngine() {

@@ -1,0 +1,142 @@
+// Pointer routing: hits, enter/exit along fast moves, click versus drag, bubbling.
+
+#include <gtest/gtest.h>
+
+#include "Helpers.h"
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+using Log_ = std::vector<std::string>;
+
+struct Pointers : EngineFixture {
+    // Six horizontal strings stacked from y = 300 to y = 800, 20 units tall, 100 apart.
+    void strings() {
+        for (int i = 0; i < 6; ++i)
+            box(root(), "s" + std::to_string(i + 1), 0, 300 + 100 * i, 1920, 20)
+                .addComponent<Recorder>(&log, kPointerEnter | kPointerExit);
+    }
+};
+}  // namespace
+
+TEST_F(Pointers, OneFastMoveEntersEveryStringItCrossesInOrder) {
+    strings();
+    h.press(0, {500, 100});
+    h.move(0, {520, 1000});  // one event across all six
+    EXPECT_EQ(only(log, ":enter"),
+              (Log_{"s1:enter", "s2:enter", "s3:enter", "s4:enter", "s5:enter", "s6:enter"}));
+    EXPECT_EQ(only(log, ":exit"),
+              (Log_{"s1:exit", "s2:exit", "s3:exit", "s4:exit", "s5:exit", "s6:exit"}));
+    // each string is left before the next is entered
+    EXPECT_EQ(log[0], "s1:enter");
+    EXPECT_EQ(log[1], "s1:exit");
+
+    log.clear();
+    h.move(0, {500, 100});  // and back down, in the other order
+    EXPECT_EQ(only(log, ":enter"),
+              (Log_{"s6:enter", "s5:enter", "s4:enter", "s3:enter", "s2:enter", "s1:enter"}));
+    h.release(0);
+}
+
+TEST_F(Pointers, ThinStringIsHitEvenByAVeryLongDiagonal) {
+    box(root(), "thin", 0, 540, 1920, 3).addComponent<Recorder>(&log);
+    h.press(1, {0, 0});
+    h.move(1, {1920, 1080});
+    EXPECT_EQ(only(log, ":enter"), Log_{"thin:enter"});
+}
+
+TEST_F(Pointers, HoveringMouseNeverActsAndUpExits) {
+    strings();
+    h.move(kMousePointer, {500, 300});  // not pressed
+    h.move(kMousePointer, {500, 900});
+    EXPECT_TRUE(log.empty());
+    h.press(kMousePointer, {500, 305});
+    EXPECT_EQ(log, Log_{"s1:enter"});
+    h.release(kMousePointer);
+    EXPECT_EQ(log, (Log_{"s1:enter", "s1:exit"}));
+}
+
+TEST_F(Pointers, FingersAreIndependent) {
+    strings();
+    h.press(0, {100, 305});
+    h.press(1, {200, 405});
+    h.move(1, {200, 505});
+    h.release(0);
+    EXPECT_EQ(log, (Log_{"s1:enter", "s2:enter", "s2:exit", "s3:enter", "s1:exit"}));
+    EXPECT_EQ(h.engine().input().pressedCount(), 1);
+}
+
+TEST_F(Pointers, TopmostShownTargetInsideMasksWins) {
+    Element& below = box(root(), "below", 0, 0, 400, 400);
+    below.addComponent<Recorder>(&log, kPointerDown);
+    Element& above = box(root(), "above", 100, 100, 400, 400);
+    above.addComponent<Recorder>(&log, kPointerDown);
+    h.tap({200, 200});
+    h.tap({50, 50});
+    EXPECT_EQ(log, (Log_{"above:down", "below:down"}));
+
+    log.clear();
+    above.setActive(false);
+    h.tap({200, 200});
+    EXPECT_EQ(log, Log_{"below:down"});
+
+    log.clear();
+    Element& mask = box(root(), "mask", 1000, 0, 100, 100);
+    mask.addComponent<RectMask>();
+    box(mask, "overflow", 0, 0, 500, 100).addComponent<Recorder>(&log, kPointerDown);
+    h.tap({1050, 50});
+    h.tap({1300, 50});  // outside the mask: clipped away
+    EXPECT_EQ(log, Log_{"overflow:down"});
+    EXPECT_EQ(h.engine().input().raycast({1300, 50}), nullptr);
+}
+
+TEST_F(Pointers, ClickBubblesToTheFirstHandler) {
+    int clicks = 0;
+    Element& button = box(root(), "button", 0, 0, 300, 100);
+    button.addComponent<Image>();
+    button.addComponent<Button>().addListener([&] { ++clicks; });
+    box(button, "label", 0, 0, 300, 100).addComponent<Image>();  // no handler of its own
+    h.tap({100, 50});
+    EXPECT_EQ(clicks, 1);
+    // released elsewhere: no click
+    h.press(0, {100, 50});
+    h.move(0, {800, 800});
+    h.release(0);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Pointers, DragOverAButtonScrollsInsteadOfClicking) {
+    Element& view = box(root(), "view", 0, 0, 500, 500);
+    view.addComponent<Image>();
+    auto& scroll = view.addComponent<ScrollRect>();
+    Element& content = view.createChild("content");
+    content.rect().anchorMin = content.rect().anchorMax = {0, 1};
+    content.rect().pivot = {0, 1};
+    content.rect().sizeDelta = {500, 2000};
+    scroll.content = &content;
+    scroll.horizontal = false;
+    int clicks = 0;
+    Element& row = box(content, "row", 0, 1700, 500, 100);
+    row.addComponent<Image>();
+    row.addComponent<Button>().addListener([&] { ++clicks; });
+    int began = 0, ended = 0;
+    scroll.addBeginDragListener([&](PointerEvent&) { ++began; });
+    scroll.addEndDragListener([&](PointerEvent&) { ++ended; });
+    h.step();
+
+    h.tap({250, 250});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(began, 0);
+
+    h.press(0, {250, 250});
+    h.move(0, {250, 255});  // under the drag threshold
+    h.move(0, {250, 350});
+    h.release(0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(began, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_NEAR(content.rect().anchoredPosition.y, 100, 0.01f);
+}

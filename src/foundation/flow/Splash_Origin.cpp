@@ -48,11 +48,9 @@ void Splash_Origin::start() {
 
 void Splash_Origin::connectButtons() {
     engine::Device& device = engine::Engine::current().device();
-    connect(privacyBtn, [&device] {
-        device.openUrl(Util::PageSettings::current().privacyPolicyUrl);
-    });
-    connect(termBtn,
-            [&device] { device.openUrl(Util::PageSettings::current().termsOfUseUrl); });
+    connect(privacyBtn,
+            [&device] { device.openUrl(Util::PageSettings::current().privacyPolicyUrl); });
+    connect(termBtn, [&device] { device.openUrl(Util::PageSettings::current().termsOfUseUrl); });
     connect(optionBtn, [this] { showDecline(); });
     connect(backBtn, [this] { showWelcome(); });
     connect(acceptBtn, [this] { accept(); });

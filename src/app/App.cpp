@@ -1,0 +1,234 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "app/HeadlessSession.h"
+#include "app/OfflineMix.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "app/screens/AppScreens.h"
+#include "foundation/flow/PageSettings.h"
+#include "platform/Log.h"
+#include "platform/sdl/Screenshot.h"
+#include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlDevice.h"
+
+#ifndef SIX_ASSETS_DIR
+#define SIX_ASSETS_DIR ""
+#endif
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Settle time of a screen before its screenshot, s of virtual time.
+constexpr float kSettleSeconds = 1.5f;
+
+// Device services of the window with the system language replaced by --lang.
+class LanguageDevice : public engine::Device {
+  public:
+    LanguageDevice(std::unique_ptr<engine::Device> inner, std::string language)
+        : inner_(std::move(inner)), language_(std::move(language)) {}
+    engine::Rect safeArea() const override { return inner_->safeArea(); }
+    engine::Vec2 displaySize() const override { return inner_->displaySize(); }
+    void setNeverSleep() override { inner_->setNeverSleep(); }
+    bool neverSleep() const override { return inner_->neverSleep(); }
+    std::string systemLanguage() const override { return language_; }
+    bool openUrl(const std::string& url) override { return inner_->openUrl(url); }
+    fs::path persistentDataPath() const override { return inner_->persistentDataPath(); }
+
+  private:
+    std::unique_ptr<engine::Device> inner_;
+    std::string language_;
+};
+
+// Offscreen runs need no display.
+void useDummyVideo() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+}
+
+std::optional<fs::path> ensureFolder(const fs::path& dir, std::ostream& err) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir)) {
+        err << "sixstrings: cannot use folder " << dir.string() << "\n";
+        return std::nullopt;
+    }
+    return dir;
+}
+
+}  // namespace
+
+fs::path defaultAssetsDir(const fs::path& programPath) {
+    const fs::path baked = SIX_ASSETS_DIR;
+    std::error_code ec;
+    if (!baked.empty() && fs::is_directory(baked, ec)) {
+        return baked;
+    }
+    fs::path exe = fs::weakly_canonical(programPath, ec);
+    if (ec) {
+        exe = programPath;
+    }
+    return exe.parent_path() / "assets";
+}
+
+void applyPageSettings(const AppOptions& options, const fs::path& dataDir) {
+    Util::PageSettings& s = Util::PageSettings::current();
+    s.reset();
+    s.loadFile(dataDir / "settings.json");
+    if (options.privacyUrl) {
+        s.setPrivacyPolicyUrl(*options.privacyUrl);
+    }
+    if (options.termsUrl) {
+        s.setTermsOfUseUrl(*options.termsUrl);
+    }
+}
+
+void setUpEngine(engine::Engine& engine) {
+    registerAppScreens(engine);
+}
+
+int runWindow(const AppOptions& options, const fs::path& assetsDir) {
+    engine::sdl::SdlApp window;
+    std::unique_ptr<engine::Device> device = window.makeDevice(options.dataDir);
+    const fs::path dataDir = device->persistentDataPath();
+    if (options.language) {
+        device = std::make_unique<LanguageDevice>(std::move(device), *options.language);
+    }
+    auto audio = std::make_unique<engine::sdl::SdlAudio>(options.audioOut);
+    engine::Engine engine(std::move(audio), std::move(device), engine::Resources(assetsDir));
+    applyPageSettings(options, dataDir);
+    setUpEngine(engine);
+    engine.screens().loadNow("Splash");
+    return window.run(engine);
+}
+
+int runScreenshots(const AppOptions& options, const fs::path& assetsDir, std::ostream& out,
+                   std::ostream& err) {
+    useDummyVideo();
+    const std::optional<fs::path> shots = ensureFolder(*options.screenshotDir, err);
+    if (!shots) {
+        return 1;
+    }
+    std::optional<TempFolder> temp;
+    if (!options.dataDir) {
+        temp.emplace();
+    }
+    const fs::path dataDir = options.dataDir ? *options.dataDir : temp->path();
+    HeadlessSession session(assetsDir, dataDir, options.language);
+    applyPageSettings(options, dataDir);
+    setUpEngine(session.engine());
+    int failures = 0;
+    for (const std::string& name : appScreenNames()) {
+        session.engine().screens().loadNow(name);
+        session.frame();
+        session.advance(kSettleSeconds);
+        const fs::path png = *shots / (name + ".png");
+        if (session.engine().screens().currentName() != name) {
+            err << "sixstrings: screen " << name << " left for \""
+                << session.engine().screens().currentName() << "\" while settling\n";
+        }
+        if (engine::sdl::saveScreenshot(session.engine().screens(), png)) {
+            out << "screenshot " << png.string() << "\n";
+        } else {
+            err << "sixstrings: cannot write " << png.string() << "\n";
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int runScript(const AppOptions& options, const fs::path& assetsDir, std::ostream& out,
+              std::ostream& err) {
+    useDummyVideo();
+    const fs::path scriptFile = *options.script;
+    std::ifstream in(scriptFile, std::ios::binary);
+    if (!in) {
+        err << "sixstrings: cannot read script " << scriptFile.string() << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const ParsedScript parsed = parseScript(text.str());
+    if (!parsed.error.empty()) {
+        err << scriptFile.string() << ": " << parsed.error << "\n";
+        return 2;
+    }
+    fs::path shotDir = options.screenshotDir ? *options.screenshotDir : scriptFile.parent_path();
+    if (shotDir.empty()) {
+        shotDir = ".";
+    }
+    if (!ensureFolder(shotDir, err)) {
+        return 1;
+    }
+    std::optional<TempFolder> temp;
+    if (!options.dataDir) {
+        temp.emplace();
+    }
+    const fs::path dataDir = options.dataDir ? *options.dataDir : temp->path();
+    HeadlessSession session(assetsDir, dataDir, options.language);
+    applyPageSettings(options, dataDir);
+    setUpEngine(session.engine());
+    session.engine().screens().loadNow("Splash");
+    session.frame();
+    int rc =
+        runScriptSteps(session, parsed.steps, shotDir, scriptFile.filename().string(), out, err);
+    if (options.audioOut) {
+        std::string why;
+        if (!writeOfflineMix(session.audio().events(), session.engine().resources(),
+                             session.audio().groupVolume("Master"), session.time(),
+                             *options.audioOut, why)) {
+            err << "sixstrings: " << why << "\n";
+            rc = rc == 0 ? 1 : rc;
+        }
+    }
+    return rc;
+}
+
+int runApp(const fs::path& programPath, const std::vector<std::string>& args) {
+    const ParseResult parsed = parseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "sixstrings: " << parsed.error << "\n(see sixstrings --help)\n";
+        return 2;
+    }
+    const AppOptions& o = parsed.options;
+    if (o.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << versionText();
+        return 0;
+    }
+    const fs::path assets = o.assetsDir ? *o.assetsDir : defaultAssetsDir(programPath);
+    if (!fs::is_directory(assets)) {
+        std::cerr << "sixstrings: no assets folder at " << assets.string()
+                  << " (use --assets-dir)\n";
+        return 2;
+    }
+    try {
+        if (o.script) {
+            return runScript(o, assets, std::cout, std::cerr);
+        }
+        if (o.screenshotDir) {
+            return runScreenshots(o, assets, std::cout, std::cerr);
+        }
+        return runWindow(o, assets);
+    } catch (const std::exception& e) {
+        std::cerr << "sixstrings: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,136 @@
+#include "app/Script.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+bool toFloat(const std::string& s, float& out) {
+    const char* end = s.data() + s.size();
+    const auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+// The name after '@' of an element reference.
+bool elementRef(const std::string& s, std::string& out) {
+    if (s.size() < 2 || s[0] != '@') {
+        return false;
+    }
+    out = s.substr(1);
+    return true;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) {
+        out.push_back(w);
+    }
+    return out;
+}
+
+constexpr float kMaxSeconds = 24 * 3600;
+
+}  // namespace
+
+bool isSafeShotName(const std::string& name) {
+    if (name.empty() || name.size() > 100 || name[0] == '.') {
+        return false;
+    }
+    for (unsigned char c : name) {
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+ParsedScript parseScript(const std::string& text) {
+    ParsedScript r;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (const size_t hash = raw.find('#'); hash != std::string::npos) {
+            raw.erase(hash);
+        }
+        const std::vector<std::string> w = words(raw);
+        if (w.empty()) {
+            continue;
+        }
+        const auto fail = [&](const std::string& why) {
+            r.steps.clear();
+            r.error = "line " + std::to_string(lineNo) + ": " + why;
+            return r;
+        };
+        ScriptStep s;
+        s.line = lineNo;
+        const std::string& op = w[0];
+        const size_t argc = w.size() - 1;
+        if (op == "wait") {
+            s.kind = ScriptStep::Kind::Wait;
+            if (argc != 1 || !toFloat(w[1], s.seconds) || s.seconds < 0 ||
+                s.seconds > kMaxSeconds) {
+                return fail("wait needs one duration in seconds, e.g. \"wait 1.5\"");
+            }
+        } else if (op == "tap") {
+            if (argc == 1 && elementRef(w[1], s.name)) {
+                s.kind = ScriptStep::Kind::TapElement;
+            } else {
+                engine::Vec2 p;
+                if (argc != 2 || !toFloat(w[1], p.x) || !toFloat(w[2], p.y)) {
+                    return fail("tap needs \"X Y\" (canvas units) or \"@ElementName\"");
+                }
+                s.kind = ScriptStep::Kind::Tap;
+                s.points.push_back(p);
+            }
+        } else if (op == "drag") {
+            s.kind = ScriptStep::Kind::Drag;
+            if (argc < 6 || w[argc - 1] != "over" || (argc - 2) % 2 != 0 ||
+                !toFloat(w[argc], s.seconds) || s.seconds <= 0 || s.seconds > kMaxSeconds) {
+                return fail("drag needs \"X1 Y1 X2 Y2 [...] over SECONDS\" (seconds > 0)");
+            }
+            for (size_t i = 1; i + 1 < argc - 1; i += 2) {
+                engine::Vec2 p;
+                if (!toFloat(w[i], p.x) || !toFloat(w[i + 1], p.y)) {
+                    return fail("drag point \"" + w[i] + " " + w[i + 1] + "\" is not two numbers");
+                }
+                s.points.push_back(p);
+            }
+        } else if (op == "screenshot") {
+            s.kind = ScriptStep::Kind::Screenshot;
+            if (argc != 1 || !isSafeShotName(w[1])) {
+                return fail("screenshot needs one NAME of letters, digits, '-', '_' or '.'");
+            }
+            s.name = w[1];
+        } else if (op == "expect-screen") {
+            s.kind = ScriptStep::Kind::ExpectScreen;
+            if (argc != 1) {
+                return fail("expect-screen needs one screen name");
+            }
+            s.name = w[1];
+        } else if (op == "expect-shown" || op == "expect-hidden") {
+            s.kind = op == "expect-shown" ? ScriptStep::Kind::ExpectShown
+                                          : ScriptStep::Kind::ExpectHidden;
+            if (argc != 1 || !elementRef(w[1], s.name)) {
+                return fail(op + " needs one \"@ElementName\"");
+            }
+        } else if (op == "quit") {
+            s.kind = ScriptStep::Kind::Quit;
+            if (argc != 0) {
+                return fail("quit takes no arguments");
+            }
+        } else {
+            return fail("unknown step \"" + op + "\"");
+        }
+        r.steps.push_back(std::move(s));
+    }
+    return r;
+}
+
+}  // namespace app

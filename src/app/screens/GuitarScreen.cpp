@@ -1,0 +1,185 @@
+#include "app/screens/GuitarScreen.h"
+
+#include <string>
+
+#include "foundation/flow/NavigationButtons.h"
+#include "guitar/CrdFingerGuide.h"
+#include "guitar/GuitarStringController.h"
+#include "guitar/MainCameraController.h"
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+
+namespace {
+
+using engine::Element;
+using engine::Vec2;
+
+// Layout in canvas units measured from the top-left corner (the canvas itself is y up).
+constexpr float kFirstStringY = 370;  // centre of string 6
+constexpr float kStringGap = 124;     // centre to centre; each touch band is this high
+constexpr float kStringHeights[6] = {8, 9, 11, 12, 14, 16};  // strings 1..6
+constexpr float kTopBarY = 100;  // centre line of the buttons above the strings
+
+engine::Resources& res() {
+    return engine::Engine::current().resources();
+}
+
+// Places e with its pivot at (x, y) from the parent's top-left corner.
+void placeTopLeft(Element& e, Vec2 size, float x, float y) {
+    auto& r = e.rect();
+    r.setAnchors({0, 1}, {0, 1});
+    r.setSize(size);
+    r.anchoredPosition = {x, -y};
+}
+
+engine::Image& picture(Element& e, const char* path, bool hits = false) {
+    auto& image = e.addComponent<engine::Image>(res().picture(path));
+    image.raycastTarget = hits;
+    return image;
+}
+
+engine::Text& label(Element& parent, const std::string& name, const std::string& text, int size,
+                    Vec2 box, Vec2 centre) {
+    Element& e = parent.createChild(name);
+    placeTopLeft(e, box, centre.x, centre.y);
+    auto& t = e.addComponent<engine::Text>(text);
+    t.fontSize = size;
+    t.wrap = false;
+    return t;
+}
+
+void buildString(Element& parent, int n) {
+    const float y = kFirstStringY + kStringGap * float(6 - n);
+    Element& band = parent.createChild("String_" + std::to_string(n));
+    // The band reaches halfway to each neighbour, so a finger anywhere near a string hits it.
+    placeTopLeft(band, {engine::kCanvasSize.x, kStringGap}, engine::kCanvasSize.x / 2, y);
+    const float h = kStringHeights[n - 1];
+
+    Element& shadow = band.createChild("Shadow");
+    shadow.rect().setSize({engine::kCanvasSize.x, h * 2});
+    shadow.rect().anchoredPosition = {0, -h * 0.6f};
+    auto& shadowImage = picture(shadow, "Images/StringShadow");
+    shadowImage.color.a = Controller::GuitarStringController::kShadowAlpha;
+
+    Element& str = band.createChild("Str");
+    str.rect().setSize({engine::kCanvasSize.x, h});
+    auto& strImage = picture(str, "Images/String");
+
+    Element& closed = band.createChild("Closed");
+    closed.rect().setAnchors({0, 0.5f}, {0, 0.5f});
+    closed.rect().setSize({64, 64});
+    closed.rect().anchoredPosition = {70, 0};
+    picture(closed, "Images/StringClosed");
+    closed.setActive(false);
+
+    auto& c = band.addComponent<Controller::GuitarStringController>();
+    c.stringNum = n;
+    c.closedImg = &closed;
+    c.strRect = &str;
+    c.strImage = &strImage;
+    c.shadowRect = &shadow;
+    c.shadowImage = &shadowImage;
+}
+
+// The finger guide, drawn at 0.45 of its art size. Its pivot is 25 units below the top and 27
+// left of the right edge, so the guide's offsets land on the art's strings (70 + 96 j from the
+// top) and fret columns (centres 598, 474, ... going left).
+void buildFingerGuide(Element& root) {
+    constexpr Vec2 kArt{700, 620};
+    constexpr Vec2 kPivot{673.0f / 700, 595.0f / 620};
+    constexpr float kScale = 0.45f;
+    Element& panel = root.createChild("CrdGraphic");
+    auto& r = panel.rect();
+    r.setAnchors({0, 1}, {0, 1});
+    r.pivot = kPivot;
+    r.setSize(kArt);
+    r.localScale = {kScale, kScale, 1};
+    r.anchoredPosition = {24 + kArt.x * kPivot.x * kScale,
+                          -(14 + kArt.y * (1 - kPivot.y) * kScale)};
+    picture(panel, "Images/CrdGraphicPanel");
+    auto& guide = panel.addComponent<Controller::CrdFingerGuide>();
+    for (int f = 1; f <= 4; ++f) {
+        Element& dot = panel.createChild("Finger_" + std::to_string(f));
+        dot.rect().setAnchors(kPivot, kPivot);
+        dot.rect().pivot = {0.5f, 1};
+        dot.rect().setSize({60, 60});
+        picture(dot, "Images/FingerDot");
+        Element& number = dot.createChild("Text");
+        number.rect().setAnchors({0.5f, 1}, {0.5f, 1});
+        number.rect().setSize({60, 60});
+        number.rect().anchoredPosition = {0, -30};
+        auto& t = number.addComponent<engine::Text>(std::to_string(f));
+        t.fontSize = 40;
+        t.bold = true;
+        t.wrap = false;
+        dot.setActive(false);
+        guide.fingerLables[size_t(f - 1)] = &dot;
+    }
+    for (int j = 0; j < 5; ++j) {
+        Element& fret = panel.createChild("Fret_" + std::to_string(j));
+        fret.rect().setAnchors(kPivot, kPivot);
+        fret.rect().setSize({110, 56});
+        fret.rect().anchoredPosition = {-75 - 124 * float(j), -565};
+        auto& t = fret.addComponent<engine::Text>(std::to_string(1 + j));
+        t.fontSize = 40;
+        t.wrap = false;
+        t.color = engine::Color::fromHex("#b5fefc");
+        guide.fretLables[size_t(j)] = &t;
+    }
+}
+
+template <class Go>
+void navButton(Element& root, const char* name, const char* icon, const char* caption, float x) {
+    Element& b = root.createChild(name);
+    placeTopLeft(b, {120, 120}, x, kTopBarY - 10);
+    picture(b, icon, true);
+    b.addComponent<Go>();
+    label(b, "Label", caption, 24, {160, 34}, {60, 140});
+}
+
+}  // namespace
+
+void buildGuitarScreen(Element& root) {
+    Element& bg = root.createChild("GuitarBackground");
+    bg.rect().stretch();
+    picture(bg, "Images/SkinAcoustic");  // replaced by the user's skin at the screen start
+
+    Element& strings = root.createChild("Strings");
+    strings.rect().stretch();
+    for (int n = 6; n >= 1; --n)
+        buildString(strings, n);
+
+    buildFingerGuide(root);
+
+    Element& bar = root.createChild("ChordBarPanel");
+    placeTopLeft(bar, {760, 140}, 760, kTopBarY);
+    picture(bar, "Images/ChordBarPanel");
+    Element& container = bar.createChild("ChordContainer");
+    container.rect().stretch();
+    auto& layout = container.addComponent<engine::HorizontalLayoutGroup>();
+    layout.spacing = 20;
+    layout.padding = {20, 20, 20, 20};
+    layout.childAlignment = engine::TextAlign::Center;
+
+    // The song button; its click opens the song panel, which joins with the song game.
+    Element& song = root.createChild("SongButton");
+    placeTopLeft(song, {120, 120}, 1260, kTopBarY - 10);
+    Element& flash = song.createChild("PlayHighlight");
+    flash.rect().setSize({160, 160});
+    auto& playBt = picture(flash, "Images/PlayHighlight");
+    flash.setActive(false);
+    Element& icon = song.createChild("Icon");
+    icon.rect().stretch();
+    picture(icon, "Images/BtPlayFree", true);
+    song.addComponent<engine::Button>();
+    label(song, "Label", "Songs", 24, {160, 34}, {60, 140});
+
+    navButton<Util::GoCrdLib>(root, "ChordLibButton", "Images/IconChordLib", "Chords", 1420);
+    navButton<Util::GoGuitarLib>(root, "GuitarLibButton", "Images/IconGuitarLib", "Guitars", 1580);
+    navButton<Util::GoSolo>(root, "SoloButton", "Images/IconSolo", "Solo", 1740);
+
+    Element& camera = root.createChild("MainCamera");
+    auto& main = camera.addComponent<Controller::MainCameraController>();
+    main.playBt = &playBt;
+    main.playBtRect = &flash;
+}

@@ -1,0 +1,72 @@
+#include "app/screens/Widgets.h"
+
+#include "platform/Engine.h"
+
+namespace app::ui {
+
+void place(engine::Element& e, engine::Vec2 pos, engine::Vec2 size) {
+    engine::RectTransform& r = e.rect();
+    r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+}
+
+engine::Element& fill(engine::Element& parent, const std::string& name) {
+    engine::Element& e = parent.createChild(name);
+    e.rect().stretch();
+    return e;
+}
+
+engine::Image& image(engine::Element& parent, const std::string& name, const std::string& picture,
+                     engine::Vec2 pos, engine::Vec2 size, engine::Color color) {
+    engine::Element& e = parent.createChild(name);
+    place(e, pos, size);
+    engine::Image& img = e.addComponent<engine::Image>();
+    if (!picture.empty()) {
+        img.picture = engine::Engine::current().resources().picture(picture);
+    }
+    img.color = color;
+    img.raycastTarget = false;
+    return img;
+}
+
+engine::Text& text(engine::Element& parent, const std::string& name, const std::string& words,
+                   int fontSize, engine::Vec2 pos, engine::Vec2 size, engine::Color color,
+                   bool bold) {
+    engine::Element& e = parent.createChild(name);
+    place(e, pos, size);
+    engine::Text& t = e.addComponent<engine::Text>(words);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bold = bold;
+    return t;
+}
+
+engine::Button& button(engine::Element& parent, const std::string& name, const std::string& picture,
+                       const std::string& label, engine::Vec2 pos, engine::Vec2 size,
+                       engine::Color labelColor, int fontSize) {
+    engine::Image& img = image(parent, name, picture, pos, size);
+    img.raycastTarget = true;
+    engine::Element& e = img.element();
+    engine::Text& t = text(e, "Label", label, fontSize, {0, 0}, size, labelColor, true);
+    t.element().rect().stretch();
+    return e.addComponent<engine::Button>();
+}
+
+void background(engine::Element& root, float dim) {
+    engine::Element& bg = fill(root, "Background");
+    // A picture exactly covering the software renderer's output crashes SDL 2.26's triangle
+    // code; a slight overhang is invisible and avoids it.
+    bg.rect().sizeDelta = {4, 4};
+    engine::Image& img = bg.addComponent<engine::Image>();
+    img.picture = engine::Engine::current().resources().picture("Images/SplashBackground");
+    img.raycastTarget = false;
+    if (dim > 0) {
+        engine::Element& shade = fill(root, "BackgroundShade");
+        engine::Image& s = shade.addComponent<engine::Image>();
+        s.color = {0.01f, 0.03f, 0.04f, dim};
+        s.raycastTarget = false;
+    }
+}
+
+}  // namespace app::ui

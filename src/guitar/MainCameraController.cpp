@@ -47,6 +47,10 @@ engine::Routine MainCameraController::playBtPulse() {
         engine::tweenScale(*playBtRect, transforms.scaleLittle, kPulseSeconds);
         engine::tweenFade(*playBt, 0, kPulseSeconds);
         co_await engine::waitSeconds(kPulseSeconds);
+        // The beat's tweens end on this very frame; stop them so their last step cannot
+        // overwrite the reset (or be taken as the next beat's start value).
+        engine::killTweens(playBtRect);
+        engine::killTweens(playBt);
         playBtRect->rect().localScale = transforms.scaleOrigin;
         playBt->color = ColorBank::Instance().uiShow;
     }

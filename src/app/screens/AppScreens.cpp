@@ -1,5 +1,6 @@
 #include "app/screens/AppScreens.h"
 
+#include "app/screens/GuitarScreen.h"
 #include "app/screens/LoadingTemplate.h"
 #include "app/screens/PlaceholderScreens.h"
 #include "app/screens/SplashScreen.h"
@@ -16,7 +17,7 @@ void registerAppScreens(engine::Engine& engine) {
     engine::Screens& s = engine.screens();
     s.registerScreen("Splash", buildSplashScreen);
     s.registerScreen("IntroPage", buildIntroPlaceholder);
-    s.registerScreen("Guitar", buildGuitarPlaceholder);
+    s.registerScreen("Guitar", buildGuitarScreen);
     s.registerScreen("ChordLib", buildChordLibPlaceholder);
     s.registerScreen("GuitarLib", buildGuitarLibPlaceholder);
     s.registerScreen("Solo", buildSoloPlaceholder);

@@ -180,7 +180,9 @@ int runScript(const AppOptions& options, const fs::path& assetsDir, std::ostream
     HeadlessSession session(assetsDir, dataDir, options.language);
     applyPageSettings(options, dataDir);
     setUpEngine(session.engine());
+    // The script begins once the start screen has run its first frame (the switch takes one).
     session.engine().screens().loadNow("Splash");
+    session.frame();
     session.frame();
     int rc =
         runScriptSteps(session, parsed.steps, shotDir, scriptFile.filename().string(), out, err);

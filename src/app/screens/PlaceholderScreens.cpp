@@ -29,21 +29,7 @@ void homeButton(engine::Element& root) {
     img.element().addComponent<Util::GoGuitar>();
 }
 
-template <class Go>
-void navButton(engine::Element& root, const std::string& name, const std::string& label, float x) {
-    engine::Button& b =
-        ui::button(root, name, "Images/ButtonDark", label, {x, -200}, {440, 110}, ui::kTeal);
-    b.element().addComponent<Go>();
-}
-
 }  // namespace
-
-void buildGuitarPlaceholder(engine::Element& root) {
-    titled(root, "Guitar \u2014 coming soon", "The strings and the chord bar are on their way.");
-    navButton<Util::GoCrdLib>(root, "GoCrdLib", "Chord library", -500);
-    navButton<Util::GoGuitarLib>(root, "GoGuitarLib", "Instruments", 0);
-    navButton<Util::GoSolo>(root, "GoSolo", "Solo", 500);
-}
 
 void buildIntroPlaceholder(engine::Element& root) {
     titled(root, "Intro pages \u2014 coming soon", "Welcome! Let's get you to your guitar.");

@@ -5,8 +5,6 @@
 
 namespace app {
 
-/// "Guitar" stand-in: title and buttons to the chord library, instrument choice and solo.
-void buildGuitarPlaceholder(engine::Element& root);
 /// "IntroPage" stand-in: a "Continue" button that clears `first_Open` and goes to "Guitar".
 void buildIntroPlaceholder(engine::Element& root);
 /// "ChordLib" stand-in: title and a home button.

@@ -50,7 +50,9 @@ class GuitarStringController : public engine::Component {
     void awake() override;
     /// Leaves the string pool when the string goes away.
     void onDestroy() override;
+    /// Strings are pointer targets.
     bool takesPointer() const override { return true; }
+    /// Only entering matters: a down on the string enters it too.
     unsigned pointerEvents() const override { return engine::kPointerEnter; }
     /// A touch entered the string's area (a down on it enters too).
     void onPointerEnter(engine::PointerEvent& e) override;

@@ -5,10 +5,12 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -250,3 +252,26 @@ TEST_F(ChordDbTest, NoShapeRepeatsWithinAName) {
 }
 
 }  // namespace
+
+// The packaged starting chord bar holds full copies of table rows: a stale copy would show a
+// shape the table no longer has.
+TEST_F(ChordDbTest, StartingChordBarCopiesTableRows) {
+    std::ifstream in(std::string(std::getenv("SIX_ASSETS_DIR")) + "/chord_collection.json");
+    ASSERT_TRUE(in.good());
+    const auto json = nlohmann::json::parse(in);
+    std::vector<std::string> names;
+    for (const auto& item : json.at("chordCollectionList")) {
+        const int id = item.at("id").get<int>();
+        auto row =
+            std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == id; });
+        ASSERT_NE(row, rows_.end()) << "no chord " << id;
+        EXPECT_EQ(item.at("root"), row->root);
+        EXPECT_EQ(item.at("mod"), row->mod);
+        EXPECT_EQ(item.at("full"), row->full);
+        EXPECT_EQ(item.at("alt"), row->alt);
+        EXPECT_EQ(item.at("frets"), row->frets);
+        EXPECT_EQ(item.at("fingers"), row->fingers);
+        names.push_back(row->full);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"C", "D", "Em", "F", "G", "Am"}));
+}

@@ -35,7 +35,7 @@ engine::AudioSource* ResourceManager::makeVoice(int tone, const std::string& cli
     engine::Element& e =
         engine.screens().currentRoot().createChild("audio_" + std::to_string(tone));
     auto& voice = e.addComponent<engine::AudioSource>();
-    voice.clip = engine.resources().clip(clipPath);  // null: a silent voice
+    voice.setClip(engine.resources().clip(clipPath));  // null: a silent voice
     voice.playOnAwake = false;
     voice.outputGroup = masterGroup();
     _audioSources[tone] = &voice;

@@ -15,6 +15,14 @@ void AudioSource::awake() {
         play();
 }
 
+void AudioSource::setClip(std::shared_ptr<Clip> c) {
+    clip = std::move(c);
+    if (clip) {
+        if (Engine* e = Engine::currentOrNull())
+            e->audio().preload(*clip);
+    }
+}
+
 void AudioSource::play() {
     if (!clip || !backend_ || voice_ < 0)
         return;

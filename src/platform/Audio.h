@@ -23,6 +23,8 @@ class AudioBackend {
     virtual void setVolume(int voice, float volume) = 0;  ///< Changes a sounding voice's volume.
     /// Volume of a mixer group, applied to voices routed to it via AudioSource.
     virtual void setGroupVolume(const std::string& group, float volume) = 0;
+    /// Decodes a clip ahead of its first play, so that playing never waits on a decoder.
+    virtual void preload(const Clip& clip) { (void)clip; }
 };
 
 /// A voice on an element: plays its clip from the start, routed to a mixer group.
@@ -34,6 +36,8 @@ class AudioSource : public Component {
     float volume = 1;                   ///< Own linear volume.
     bool playOnAwake = false;           ///< Play when it wakes.
 
+    /// Sets the clip and has the backend decode it now (voices are made at screen starts).
+    void setClip(std::shared_ptr<Clip> c);
     void play();             ///< Plays the clip from the start, restarting if it sounds.
     void stop();             ///< Stops it.
     bool isPlaying() const;  ///< True while it sounds.

@@ -118,6 +118,12 @@ Mix_Chunk* SdlAudio::chunkFor(const std::filesystem::path& file) {
     return chunk;
 }
 
+void SdlAudio::preload(const Clip& clip) {
+    if (open_) {
+        chunkFor(clip.file);
+    }
+}
+
 void SdlAudio::play(int voice, const Clip& clip, float volume) {
     if (!open_ || voice < 0 || voice >= static_cast<int>(used_.size())) {
         return;

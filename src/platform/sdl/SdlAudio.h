@@ -39,6 +39,7 @@ class SdlAudio : public AudioBackend {
     void setVolume(int voice, float volume) override;
     /// Sets a mixer group's volume (0..1); every voice is routed to "Master".
     void setGroupVolume(const std::string& group, float volume) override;
+    void preload(const Clip& clip) override;  ///< Decodes the clip into the cache now.
 
     /// True if the audio device is open (false: no device, every call is silent).
     bool isOpen() const { return open_; }

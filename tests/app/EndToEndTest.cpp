@@ -95,6 +95,8 @@ TEST_F(EndToEnd, FirstStartAcceptShowsIntroPagesWithTheStartSound) {
                               "wait 1\n"
                               "expect-screen IntroPage\n"
                               "screenshot Intro\n"
+                              "tap @Continue\n"
+                              "expect-screen Guitar\n"
                               "wait 0.5\n");
     const fs::path shots = work.path() / "shots", wav = work.path() / "run.wav";
     const ProgramRun r = runApp({"--script", s.string(), "--data-dir", data.path().string(),

@@ -68,6 +68,17 @@ std::optional<fs::path> ensureFolder(const fs::path& dir, std::ostream& err) {
     return dir;
 }
 
+// Mixes what the session's voices played into `wav`; false (and a message) on failure.
+bool writeMix(HeadlessSession& session, const fs::path& wav, std::ostream& err) {
+    std::string why;
+    if (!writeOfflineMix(session.audio().events(), session.engine().resources(),
+                         session.audio().groupVolume("Master"), session.time(), wav, why)) {
+        err << "sixstrings: " << why << "\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 fs::path defaultAssetsDir(const fs::path& programPath) {
@@ -146,6 +157,9 @@ int runScreenshots(const AppOptions& options, const fs::path& assetsDir, std::os
             ++failures;
         }
     }
+    if (options.audioOut && !writeMix(session, *options.audioOut, err)) {
+        ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }
 
@@ -186,14 +200,8 @@ int runScript(const AppOptions& options, const fs::path& assetsDir, std::ostream
     session.frame();
     int rc =
         runScriptSteps(session, parsed.steps, shotDir, scriptFile.filename().string(), out, err);
-    if (options.audioOut) {
-        std::string why;
-        if (!writeOfflineMix(session.audio().events(), session.engine().resources(),
-                             session.audio().groupVolume("Master"), session.time(),
-                             *options.audioOut, why)) {
-            err << "sixstrings: " << why << "\n";
-            rc = rc == 0 ? 1 : rc;
-        }
+    if (options.audioOut && !writeMix(session, *options.audioOut, err)) {
+        rc = rc == 0 ? 1 : rc;
     }
     return rc;
 }

@@ -68,6 +68,9 @@ void buildSplashScreen(engine::Element& root) {
     ui::image(c.backBtn->element(), "BackArrow", "Images/BackArrow", {-140, 0}, {64, 64});
     c.CannotPart->setActive(false);
     c.backBtn->element().setActive(false);
+    // The controller shows it on start only if acceptance is still missing, so a later start
+    // never flashes the panel for a frame.
+    mask.setActive(false);
 
     // Drawn above the mask, so the name stays readable while the panel asks.
     ui::image(root, "Logo", "Images/SplashLogo", {0, 380}, {220, 220});

@@ -222,17 +222,59 @@ void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasV
 
 void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
                                const CanvasViewport& vp) {
+    std::array<SDL_FPoint, 4> p{};
+    for (size_t i = 0; i < 4; ++i) {
+        const Vec2 w = vp.canvasToWindow(corners[i]);
+        p[i] = SDL_FPoint{w.x, w.y};
+    }
+    const bool oneColour = std::all_of(colors.begin(), colors.end(), [&](SDL_Color c) {
+        return c.r == colors[0].r && c.g == colors[0].g && c.b == colors[0].b && c.a == colors[0].a;
+    });
+    // SDL's software renderer samples textured triangles outside the texture once they are
+    // scaled (a seam, a repeated slice, or a crash), so textured rectangles are copied instead.
+    if (texture != nullptr && oneColour && copyQuad(texture, p, colors[0])) {
+        return;
+    }
     // Texture rows run top-down while the canvas runs bottom-up: the bottom corners take v = 1.
     static constexpr std::array<SDL_FPoint, 4> kUv{{{0, 1}, {1, 1}, {1, 0}, {0, 0}}};
     std::array<SDL_Vertex, 4> v{};
     for (size_t i = 0; i < 4; ++i) {
-        const Vec2 p = vp.canvasToWindow(corners[i]);
-        v[i].position = SDL_FPoint{p.x, p.y};
+        v[i].position = p[i];
         v[i].color = colors[i];
         v[i].tex_coord = kUv[i];
     }
     static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, texture, v.data(), 4, kIndices.data(), 6);
+}
+
+bool ElementRenderer::copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& p,
+                               SDL_Color color) {
+    // The picture's rightward and upward edges in window pixels.
+    const float ux = p[1].x - p[0].x;
+    const float uy = p[1].y - p[0].y;
+    const float vx = p[3].x - p[0].x;
+    const float vy = p[3].y - p[0].y;
+    const float w = std::hypot(ux, uy);
+    const float h = std::hypot(vx, vy);
+    if (w < 1e-3f || h < 1e-3f || std::fabs(ux * vx + uy * vy) > 1e-3f * w * h) {
+        return false;  // degenerate or skewed: only triangles can draw it
+    }
+    // Window y runs down, so an unmirrored picture turns its up edge counter-clockwise of its
+    // right edge (negative cross product); a mirrored one is flipped and turned half a turn.
+    const bool mirrored = ux * vy - uy * vx > 0;
+    const float dx = mirrored ? -ux : ux;
+    const float dy = mirrored ? -uy : uy;
+    const float angle = std::atan2(dy, dx) * 180.0f / 3.14159265358979f;
+    const float cx = (p[0].x + p[2].x) / 2;
+    const float cy = (p[0].y + p[2].y) / 2;
+    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    if (!mirrored && std::fabs(angle) < 1e-3f) {
+        return SDL_RenderCopyF(renderer_, texture, nullptr, &dst) == 0;
+    }
+    return SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
+                             mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) == 0;
 }
 
 }  // namespace engine::sdl

@@ -47,6 +47,9 @@ class ElementRenderer {
     void drawText(const Element& e, const Text& text, const CanvasViewport& vp);
     void drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
                   const CanvasViewport& vp);
+    // Draws a textured rectangle (window corners as drawQuad) with one tint by copying the
+    // texture; false if the corners are not a rectangle or the copy failed.
+    bool copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& p, SDL_Color color);
     void pushClip(const Element& viewportElement, const CanvasViewport& vp,
                   std::vector<SDL_Rect>& clips);
     void popClip(std::vector<SDL_Rect>& clips);

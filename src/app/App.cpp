@@ -71,8 +71,8 @@ std::optional<fs::path> ensureFolder(const fs::path& dir, std::ostream& err) {
 // Mixes what the session's voices played into `wav`; false (and a message) on failure.
 bool writeMix(HeadlessSession& session, const fs::path& wav, std::ostream& err) {
     std::string why;
-    if (!writeOfflineMix(session.audio().events(), session.engine().resources(),
-                         session.audio().groupVolume("Master"), session.time(), wav, why)) {
+    if (!writeOfflineMix(session.audio().events(), session.engine().resources(), session.time(),
+                         wav, why)) {
         err << "sixstrings: " << why << "\n";
         return false;
     }

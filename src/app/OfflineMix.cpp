@@ -63,8 +63,7 @@ std::shared_ptr<Decoded> decode(const std::filesystem::path& file) {
 }  // namespace
 
 bool writeOfflineMix(const std::vector<engine::AudioEvent>& events, engine::Resources& resources,
-                     float masterVolume, double endTime, const std::filesystem::path& wav,
-                     std::string& error) {
+                     double endTime, const std::filesystem::path& wav, std::string& error) {
     const size_t total = size_t(std::max(0.0, endTime) * kMixRate);
     std::vector<float> mix(total * 2, 0.0f);
     std::map<std::string, std::shared_ptr<Decoded>> cache;
@@ -98,7 +97,7 @@ bool writeOfflineMix(const std::vector<engine::AudioEvent>& events, engine::Reso
         const size_t from = size_t(std::llround(std::max(0.0, e.time) * kMixRate));
         const size_t to = std::min(
             {total, size_t(std::llround(std::max(0.0, until) * kMixRate)), from + d.frames()});
-        const float gain = e.volume * masterVolume;
+        const float gain = e.volume;
         for (size_t f = from; f < to; ++f) {
             mix[2 * f] += d.stereo[2 * (f - from)] * gain;
             mix[2 * f + 1] += d.stereo[2 * (f - from) + 1] * gain;

@@ -21,8 +21,6 @@ class AudioBackend {
     virtual void stop(int voice) = 0;                     ///< Silences the voice.
     virtual bool isPlaying(int voice) const = 0;          ///< True while the voice sounds.
     virtual void setVolume(int voice, float volume) = 0;  ///< Changes a sounding voice's volume.
-    /// Volume of a mixer group, applied to voices routed to it via AudioSource.
-    virtual void setGroupVolume(const std::string& group, float volume) = 0;
     /// Decodes a clip ahead of its first play, so that playing never waits on a decoder.
     virtual void preload(const Clip& clip) { (void)clip; }
 };

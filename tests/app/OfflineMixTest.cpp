@@ -62,7 +62,7 @@ TEST_F(OfflineMix, RestartsStopsAndEndsEachVoiceWhereTheRunSaid) {
     };
     const fs::path wav = data.path() / "mix.wav";
     std::string error;
-    ASSERT_TRUE(app::writeOfflineMix(events, resources, 1.0f, 1.0, wav, error)) << error;
+    ASSERT_TRUE(app::writeOfflineMix(events, resources, 1.0, wav, error)) << error;
     SF_INFO info{};
     const std::vector<short> pcm = readStereo(wav, info);
     EXPECT_EQ(info.samplerate, 44100);
@@ -76,21 +76,24 @@ TEST_F(OfflineMix, RestartsStopsAndEndsEachVoiceWhereTheRunSaid) {
     EXPECT_EQ(pcm[2 * 22050], pcm[2 * 22050 + 1]);  // mono clips reach both channels
 }
 
-TEST_F(OfflineMix, ScalesByTheMasterAndLimitsAtFullScale) {
-    const std::vector<AudioEvent> events = {
-        {0.0, 0, "Audios/half22k", AudioEvent::Start, 1.0f},
-        {0.0, 1, "Audios/half22k", AudioEvent::Start, 1.0f},
-        {0.0, 2, "Audios/half22k", AudioEvent::Start, 1.0f},
-        {0.5, 3, "Audios/missing", AudioEvent::Start, 1.0f},
+TEST_F(OfflineMix, ScalesByEachVoicesVolumeAndLimitsAtFullScale) {
+    // Three voices of the same clip at `volume` (the event's volume already holds the group's).
+    const auto events = [](float volume) {
+        return std::vector<AudioEvent>{
+            {0.0, 0, "Audios/half22k", AudioEvent::Start, volume},
+            {0.0, 1, "Audios/half22k", AudioEvent::Start, volume},
+            {0.0, 2, "Audios/half22k", AudioEvent::Start, volume},
+            {0.5, 3, "Audios/missing", AudioEvent::Start, volume},
+        };
     };
     std::string error;
     const fs::path loud = data.path() / "loud.wav", soft = data.path() / "soft.wav";
-    ASSERT_TRUE(app::writeOfflineMix(events, resources, 1.0f, 0.8, loud, error)) << error;
-    ASSERT_TRUE(app::writeOfflineMix(events, resources, 0.25f, 0.8, soft, error)) << error;
+    ASSERT_TRUE(app::writeOfflineMix(events(1.0f), resources, 0.8, loud, error)) << error;
+    ASSERT_TRUE(app::writeOfflineMix(events(0.25f), resources, 0.8, soft, error)) << error;
     SF_INFO info{};
     EXPECT_EQ(at(readStereo(loud, info), 0.3), 32767);
     EXPECT_NEAR(at(readStereo(soft, info), 0.3), short(0.375f * 32767), 3);
     EXPECT_FALSE(
-        app::writeOfflineMix(events, resources, 1, 0.1, data.path() / "no/such/x.wav", error));
+        app::writeOfflineMix(events(1.0f), resources, 0.1, data.path() / "no/such/x.wav", error));
     EXPECT_NE(error, "");
 }

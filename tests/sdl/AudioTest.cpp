@@ -94,13 +94,8 @@ TEST_F(Audio, VoicesAreChannelsThatGrowAndAreReused) {
     EXPECT_TRUE(audio.isPlaying(3));
     EXPECT_FALSE(audio.isPlaying(4));
     EXPECT_EQ(Mix_Volume(3, -1), 64);
-    audio.setGroupVolume("Master", 0.5f);
-    EXPECT_EQ(Mix_Volume(3, -1), 32);
-    EXPECT_EQ(Mix_Volume(4, -1), 64);
     audio.setVolume(3, 1.0f);
-    EXPECT_EQ(Mix_Volume(3, -1), 64);
-    audio.setGroupVolume("Other", 0.0f);
-    EXPECT_EQ(Mix_Volume(3, -1), 64);
+    EXPECT_EQ(Mix_Volume(3, -1), MIX_MAX_VOLUME);
     audio.play(3, clip, 1.0f);  // restarts from the start
     EXPECT_TRUE(audio.isPlaying(3));
     audio.stop(3);

@@ -59,15 +59,6 @@ void RecordingAudio::setVolume(int voice, float volume) {
         it->second.volume = volume;
 }
 
-void RecordingAudio::setGroupVolume(const std::string& group, float volume) {
-    groups_[group] = volume;
-}
-
-float RecordingAudio::groupVolume(const std::string& group) const {
-    auto it = groups_.find(group);
-    return it == groups_.end() ? 1.0f : it->second;
-}
-
 std::vector<std::string> RecordingAudio::startedClips() const {
     std::vector<std::string> out;
     for (auto& e : events_)

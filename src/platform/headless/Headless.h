@@ -31,13 +31,11 @@ class RecordingAudio : public AudioBackend {
     void stop(int voice) override;
     bool isPlaying(int voice) const override;
     void setVolume(int voice, float volume) override;
-    void setGroupVolume(const std::string& group, float volume) override;
 
     const std::vector<AudioEvent>& events() const { return events_; }  ///< Everything, in order.
     std::vector<std::string> startedClips() const;          ///< Clip paths of the starts, in order.
     std::vector<AudioEvent> starts() const;                 ///< The start events, in order.
     int voiceCount() const { return int(voices_.size()); }  ///< Voices alive.
-    float groupVolume(const std::string& group) const;      ///< Last set volume (1 if never set).
     void clear() { events_.clear(); }                       ///< Forgets the recorded events.
 
   private:
@@ -50,7 +48,6 @@ class RecordingAudio : public AudioBackend {
     static double now();
     std::map<int, Voice> voices_;
     std::vector<AudioEvent> events_;
-    std::map<std::string, float> groups_;
     int nextVoice_ = 0;
 };
 

@@ -155,21 +155,9 @@ void SdlAudio::setVolume(int voice, float volume) {
     applyVolume(voice);
 }
 
-void SdlAudio::setGroupVolume(const std::string& group, float volume) {
-    groups_[group] = std::clamp(volume, 0.0f, 1.0f);
-    if (group != "Master") {
-        return;
-    }
-    master_ = groups_[group];
-    for (int ch = 0; ch < static_cast<int>(voiceVolume_.size()); ++ch) {
-        applyVolume(ch);
-    }
-}
-
 void SdlAudio::applyVolume(int channel) {
     if (open_) {
-        Mix_Volume(channel,
-                   static_cast<int>(std::lround(MIX_MAX_VOLUME * voiceVolume_[channel] * master_)));
+        Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * voiceVolume_[channel])));
     }
 }
 

@@ -37,8 +37,6 @@ class SdlAudio : public AudioBackend {
     bool isPlaying(int voice) const override;
     /// Changes the voice's own volume (0..1) while it sounds.
     void setVolume(int voice, float volume) override;
-    /// Sets a mixer group's volume (0..1); every voice is routed to "Master".
-    void setGroupVolume(const std::string& group, float volume) override;
     void preload(const Clip& clip) override;  ///< Decodes the clip into the cache now.
 
     /// True if the audio device is open (false: no device, every call is silent).
@@ -60,11 +58,9 @@ class SdlAudio : public AudioBackend {
     bool open_ = false;
     int bufferFrames_ = 0;
     int sampleRate_ = 0;
-    float master_ = 1.0f;
     std::vector<float> voiceVolume_;
     std::vector<bool> used_;
     std::map<std::string, Mix_Chunk*> chunks_;
-    std::map<std::string, float> groups_;
     WavWriter capture_;
 };
 

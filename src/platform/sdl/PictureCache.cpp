@@ -37,13 +37,7 @@ SDL_Surface* loadSvg(const std::filesystem::path& file, int width, int height) {
 
 }  // namespace
 
-PictureCache::PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
-
-PictureCache::~PictureCache() {
-    for (auto& [key, entry] : entries_) {
-        SDL_DestroyTexture(entry.texture);
-    }
-}
+PictureCache::PictureCache(SDL_Renderer* renderer) : entries_(renderer, kEvictAfterFrames) {}
 
 int PictureCache::scaleBucket(float scale) {
     return static_cast<int>(std::ceil(std::log2(std::max(scale, 1e-4f)) * 4.0f - 1e-4f));
@@ -94,10 +88,8 @@ const PictureCache::Entry* PictureCache::get(const std::filesystem::path& file, 
         rasterWidth = std::max(1, static_cast<int>(std::lround(iw * bucketScale(bucket))));
     }
     Key key{name, bucket};
-    auto it = entries_.find(key);
-    if (it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
+    if (const Entry* cached = entries_.find(key)) {
+        return cached;
     }
     SDL_Surface* surface = svg ? loadSvg(file, rasterWidth, 0) : IMG_Load(name.c_str());
     if (surface == nullptr) {
@@ -105,31 +97,13 @@ const PictureCache::Entry* PictureCache::get(const std::filesystem::path& file, 
         Log::error("cannot read picture " + name + ": " + IMG_GetError());
         return nullptr;
     }
-    Entry entry;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    entry.width = surface->w;
-    entry.height = surface->h;
-    entry.lastUsed = frame_;
-    SDL_FreeSurface(surface);
-    if (entry.texture == nullptr) {
+    const Entry* entry = entries_.insert(std::move(key), surface);
+    if (entry == nullptr) {
         Log::error("cannot upload picture " + name + ": " + SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-    return &entries_.emplace(std::move(key), entry).first->second;
-}
-
-void PictureCache::endFrame() {
-    ++frame_;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeLinear);
+    return entry;
 }
 
 }  // namespace engine::sdl

@@ -7,6 +7,8 @@
 #include <string>
 #include <tuple>
 
+#include "platform/sdl/TextureCache.h"
+
 namespace engine::sdl {
 
 /// Loads picture files into textures of one renderer: PNGs once, SVGs rasterised at the size
@@ -14,19 +16,10 @@ namespace engine::sdl {
 class PictureCache {
   public:
     /// A cached picture texture with its size in pixels.
-    struct Entry {
-        SDL_Texture* texture = nullptr;  ///< Owned by the cache.
-        int width = 0;                   ///< Texture width, px.
-        int height = 0;                  ///< Texture height, px.
-        long lastUsed = 0;               ///< Frame number of the last get().
-    };
+    using Entry = CachedTexture;
 
     /// Cache drawing into `renderer` (not owned; must outlive the cache).
     explicit PictureCache(SDL_Renderer* renderer);
-    /// Destroys every cached texture.
-    ~PictureCache();
-    PictureCache(const PictureCache&) = delete;
-    PictureCache& operator=(const PictureCache&) = delete;
 
     /// Texture of `file` for drawing at pixelWidth x pixelHeight output pixels; `natural` is the
     /// file's own size if known ({0,0}: read it). Null if the file cannot be read (logged once).
@@ -37,7 +30,7 @@ class PictureCache {
     std::pair<int, int> intrinsicSize(const std::filesystem::path& file);
 
     /// Called once per drawn frame: drops textures unused for a few seconds of frames.
-    void endFrame();
+    void endFrame() { entries_.endFrame(); }
 
     /// Number of cached textures (for tests and diagnostics).
     size_t size() const { return entries_.size(); }
@@ -50,11 +43,9 @@ class PictureCache {
 
   private:
     using Key = std::tuple<std::string, int>;
-    SDL_Renderer* renderer_;
-    std::map<Key, Entry> entries_;
+    TextureCache<Key> entries_;
     std::map<std::string, std::pair<int, int>> intrinsic_;
     std::map<std::string, bool> failed_;
-    long frame_ = 0;
 };
 
 }  // namespace engine::sdl

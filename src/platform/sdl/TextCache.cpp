@@ -74,13 +74,7 @@ SDL_Surface* FontLibrary::renderWhite(const std::string& text, int pixelSize, bo
     return surface;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
-
-TextCache::~TextCache() {
-    for (auto& [key, entry] : entries_) {
-        SDL_DestroyTexture(entry.texture);
-    }
-}
+TextCache::TextCache(SDL_Renderer* renderer) : entries_(renderer, kEvictAfterFrames) {}
 
 const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, bool bold,
                                        int wrapWidth, LineAlign align) {
@@ -88,38 +82,14 @@ const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, b
         return nullptr;
     }
     Key key{text, pixelSize, bold, wrapWidth, static_cast<int>(align)};
-    auto it = entries_.find(key);
-    if (it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
+    if (const Entry* cached = entries_.find(key)) {
+        return cached;
     }
     SDL_Surface* surface = fonts_.renderWhite(text, pixelSize, bold, wrapWidth, align);
     if (surface == nullptr) {
         return nullptr;
     }
-    Entry entry;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    entry.width = surface->w;
-    entry.height = surface->h;
-    entry.lastUsed = frame_;
-    SDL_FreeSurface(surface);
-    if (entry.texture == nullptr) {
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    return &entries_.emplace(std::move(key), entry).first->second;
-}
-
-void TextCache::endFrame() {
-    ++frame_;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    return entries_.insert(std::move(key), surface);
 }
 
 }  // namespace engine::sdl

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "platform/sdl/TextScript.h"
+#include "platform/sdl/TextureCache.h"
 
 namespace engine::sdl {
 
@@ -42,36 +43,25 @@ class FontLibrary {
 class TextCache {
   public:
     /// A cached text texture with its size in pixels.
-    struct Entry {
-        SDL_Texture* texture = nullptr;  ///< Owned by the cache.
-        int width = 0;                   ///< Texture width, px.
-        int height = 0;                  ///< Texture height, px.
-        long lastUsed = 0;               ///< Frame number of the last get().
-    };
+    using Entry = CachedTexture;
 
     /// Cache drawing into `renderer` (not owned; must outlive the cache).
     explicit TextCache(SDL_Renderer* renderer);
-    /// Destroys every cached texture.
-    ~TextCache();
-    TextCache(const TextCache&) = delete;
-    TextCache& operator=(const TextCache&) = delete;
 
     /// Texture of `text` at `pixelSize`, wrapped at `wrapWidth` pixels; null for empty text.
     const Entry* get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                      LineAlign align);
 
     /// Called once per drawn frame: drops textures unused for a few seconds of frames.
-    void endFrame();
+    void endFrame() { entries_.endFrame(); }
 
     /// Number of cached textures (for tests and diagnostics).
     size_t size() const { return entries_.size(); }
 
   private:
     using Key = std::tuple<std::string, int, bool, int, int>;
-    SDL_Renderer* renderer_;
     FontLibrary fonts_;
-    std::map<Key, Entry> entries_;
-    long frame_ = 0;
+    TextureCache<Key> entries_;
 };
 
 }  // namespace engine::sdl

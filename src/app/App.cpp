@@ -110,6 +110,25 @@ void setUpEngine(engine::Engine& engine) {
     registerAppScreens(engine);
 }
 
+namespace {
+
+// A headless run of the app: its data in --data-dir or in a temporary folder removed with the
+// run, the page settings applied and the screens registered.
+struct OffscreenRun {
+    OffscreenRun(const AppOptions& options, const fs::path& assetsDir)
+        : temp(options.dataDir ? nullptr : std::make_unique<TempFolder>()),
+          dataDir(options.dataDir ? *options.dataDir : temp->path()),
+          session(assetsDir, dataDir, options.language) {
+        applyPageSettings(options, dataDir);
+        setUpEngine(session.engine());
+    }
+    std::unique_ptr<TempFolder> temp;
+    fs::path dataDir;
+    HeadlessSession session;
+};
+
+}  // namespace
+
 int runWindow(const AppOptions& options, const fs::path& assetsDir) {
     engine::sdl::SdlApp window;
     std::unique_ptr<engine::Device> device = window.makeDevice(options.dataDir);
@@ -132,14 +151,8 @@ int runScreenshots(const AppOptions& options, const fs::path& assetsDir, std::os
     if (!shots) {
         return 1;
     }
-    std::optional<TempFolder> temp;
-    if (!options.dataDir) {
-        temp.emplace();
-    }
-    const fs::path dataDir = options.dataDir ? *options.dataDir : temp->path();
-    HeadlessSession session(assetsDir, dataDir, options.language);
-    applyPageSettings(options, dataDir);
-    setUpEngine(session.engine());
+    OffscreenRun run(options, assetsDir);
+    HeadlessSession& session = run.session;
     int failures = 0;
     for (const std::string& name : appScreenNames()) {
         session.engine().screens().loadNow(name);
@@ -186,14 +199,8 @@ int runScript(const AppOptions& options, const fs::path& assetsDir, std::ostream
     if (!ensureFolder(shotDir, err)) {
         return 1;
     }
-    std::optional<TempFolder> temp;
-    if (!options.dataDir) {
-        temp.emplace();
-    }
-    const fs::path dataDir = options.dataDir ? *options.dataDir : temp->path();
-    HeadlessSession session(assetsDir, dataDir, options.language);
-    applyPageSettings(options, dataDir);
-    setUpEngine(session.engine());
+    OffscreenRun run(options, assetsDir);
+    HeadlessSession& session = run.session;
     // The script begins once the start screen has run its first frame (the switch takes one).
     session.engine().screens().loadNow("Splash");
     session.frame();

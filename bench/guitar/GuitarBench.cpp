@@ -27,10 +27,8 @@ std::filesystem::path assets() {
 }
 
 void resetStatics() {
-    Util::Util::OnApplicationQuit();
-    Util::Util::_isInitialized = false;
-    Util::datapath::OnApplicationQuit();
-    Util::datapath::_isInitialized = false;
+    Util::Util::ResetForTests();
+    Util::datapath::ResetForTests();
     Dao::ChordDao::Reset();
     Dao::UserPortraitDao::portrait.reset();
     Logic::ResourceManager::ResetForTests();

@@ -66,6 +66,13 @@ class MonoSingleton : public engine::Component {
     /// Called when the app quits: forgets the instance.
     static void OnApplicationQuit() { m_Instance = nullptr; }
 
+    /// Forgets the instance and that `Init()` ran, as in a new process (tests).
+    static void ResetForTests() {
+        OnApplicationQuit();
+        _isInitialized = false;
+        isTemporaryInstance = false;
+    }
+
     /// One-time set-up of the instance, run once per T. Does nothing unless T provides it.
     virtual void Init() {}
 

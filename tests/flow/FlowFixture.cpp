@@ -17,9 +17,7 @@ namespace {
 
 // Each run is a new process as far as the singletons are concerned.
 void resetSingletons() {
-    Util::datapath::OnApplicationQuit();
-    Util::datapath::_isInitialized = false;
-    Util::datapath::isTemporaryInstance = false;
+    Util::datapath::ResetForTests();
 }
 
 Button* addButton(Element& parent, const std::string& name, Vec2 pos) {

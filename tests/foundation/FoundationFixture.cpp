@@ -14,12 +14,8 @@
 namespace {
 
 void resetSingletons() {
-    Util::Util::OnApplicationQuit();
-    Util::Util::_isInitialized = false;
-    Util::Util::isTemporaryInstance = false;
-    Util::datapath::OnApplicationQuit();
-    Util::datapath::_isInitialized = false;
-    Util::datapath::isTemporaryInstance = false;
+    Util::Util::ResetForTests();
+    Util::datapath::ResetForTests();
 }
 
 }  // namespace

@@ -25,9 +25,7 @@ class Local : public Util::MonoSingleton<Local> {
 
 template <class T>
 void resetSingleton() {
-    T::OnApplicationQuit();
-    T::_isInitialized = false;
-    T::isTemporaryInstance = false;
+    T::ResetForTests();
     T::inits = 0;
 }
 

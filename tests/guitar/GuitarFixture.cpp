@@ -15,12 +15,8 @@
 namespace {
 
 void resetStatics() {
-    Util::Util::OnApplicationQuit();
-    Util::Util::_isInitialized = false;
-    Util::Util::isTemporaryInstance = false;
-    Util::datapath::OnApplicationQuit();
-    Util::datapath::_isInitialized = false;
-    Util::datapath::isTemporaryInstance = false;
+    Util::Util::ResetForTests();
+    Util::datapath::ResetForTests();
     Dao::ChordDao::Reset();
     Dao::UserPortraitDao::portrait.reset();
     Logic::ResourceManager::ResetForTests();

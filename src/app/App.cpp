@@ -4,10 +4,8 @@
 
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "app/HeadlessSession.h"
@@ -17,6 +15,7 @@
 #include "app/screens/AppScreens.h"
 #include "foundation/flow/PageSettings.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
@@ -180,14 +179,12 @@ int runScript(const AppOptions& options, const fs::path& assetsDir, std::ostream
               std::ostream& err) {
     useDummyVideo();
     const fs::path scriptFile = *options.script;
-    std::ifstream in(scriptFile, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = engine::readFile(scriptFile);
+    if (!text) {
         err << "sixstrings: cannot read script " << scriptFile.string() << "\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const ParsedScript parsed = parseScript(text.str());
+    const ParsedScript parsed = parseScript(*text);
     if (!parsed.error.empty()) {
         err << scriptFile.string() << ": " << parsed.error << "\n";
         return 2;

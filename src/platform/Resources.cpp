@@ -38,12 +38,18 @@ bool endsWith(std::string_view s, std::string_view tail) {
 }  // namespace
 
 std::optional<std::string> readFile(const fs::path& file) {
+    std::error_code ec;
+    // A folder opens as a stream on some systems and reads as empty.
+    if (file.empty() || !fs::is_regular_file(file, ec))
+        return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
     std::ostringstream ss;
     ss << in.rdbuf();
-    return ss.str();
+    if (in.bad())
+        return std::nullopt;
+    return std::move(ss).str();
 }
 
 Resources::Resources(fs::path assetsDir)

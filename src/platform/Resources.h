@@ -65,7 +65,7 @@ class Resources {
     std::map<std::string, std::function<void(Element&)>, std::less<>> templates_;
 };
 
-/// Reads a whole file; nullopt if it cannot be opened.
+/// Reads a whole file; nullopt if it is not a regular file or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -70,29 +70,14 @@ void HeadlessSession::drag(const std::vector<engine::Vec2>& path, float seconds)
     }
     engine::Input& input = engine_->input();
     input.pointerDown(kPointer, path.front());
-    // Points at equal distances along the path, one per frame.
-    std::vector<float> acc{0};
-    for (size_t i = 1; i < path.size(); ++i) {
-        acc.push_back(acc.back() + (path[i] - path[i - 1]).length());
-    }
-    const long n = std::max(1L, std::lround(double(seconds) * fps));
-    engine::Vec2 p = path.front();
-    for (long k = 1; k <= n; ++k) {
-        const float want = acc.back() * float(k) / float(n);
-        size_t seg = 1;
-        while (seg + 1 < path.size() && acc[seg] < want) {
-            ++seg;
-        }
-        p = path.back();
-        if (path.size() > 1) {
-            const float len = acc[seg] - acc[seg - 1];
-            const float t = len > 0 ? (want - acc[seg - 1]) / len : 1.0f;
-            p = engine::lerp(path[seg - 1], path[seg], engine::clamp(t, 0, 1));
-        }
+    const int n = std::max(1, int(std::lround(double(seconds) * fps)));
+    engine::Vec2 last = path.front();
+    for (engine::Vec2 p : engine::pathSamples(path, n)) {
         frame();
         input.pointerMove(kPointer, p);
+        last = p;
     }
-    input.pointerUp(kPointer, p);
+    input.pointerUp(kPointer, last);
     frame();
 }
 

@@ -158,15 +158,11 @@ void HeadlessEngine::tap(Vec2 p, int id) {
     release(id);
 }
 
-void HeadlessEngine::swipe(const std::vector<Vec2>& path, float seconds, int id, int fps) {
-    if (path.empty())
-        return;
-    press(id, path.front());
-    // Positions at equal arc-length steps, one per frame.
+std::vector<Vec2> pathSamples(const std::vector<Vec2>& path, int n) {
     std::vector<float> acc{0};
     for (size_t i = 1; i < path.size(); ++i)
         acc.push_back(acc.back() + (path[i] - path[i - 1]).length());
-    const int n = std::max(1, int(std::lround(double(seconds) * fps)));
+    std::vector<Vec2> out;
     for (int k = 1; k <= n; ++k) {
         const float want = acc.back() * float(k) / float(n);
         size_t seg = 1;
@@ -178,6 +174,17 @@ void HeadlessEngine::swipe(const std::vector<Vec2>& path, float seconds, int id,
             const float t = len > 0 ? (want - acc[seg - 1]) / len : 1.0f;
             p = lerp(path[seg - 1], path[seg], clamp(t, 0, 1));
         }
+        out.push_back(p);
+    }
+    return out;
+}
+
+void HeadlessEngine::swipe(const std::vector<Vec2>& path, float seconds, int id, int fps) {
+    if (path.empty())
+        return;
+    press(id, path.front());
+    const int n = std::max(1, int(std::lround(double(seconds) * fps)));
+    for (Vec2 p : pathSamples(path, n)) {
         step(1.0f / float(fps));
         move(id, p);
     }

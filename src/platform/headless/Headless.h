@@ -77,6 +77,10 @@ class HeadlessDevice : public Device {
     std::vector<std::string> urls_;
 };
 
+/// `n` points along `path` at equal arc-length steps, the last one at its end (scripted drags
+/// move there one point per frame); `path` must not be empty.
+std::vector<Vec2> pathSamples(const std::vector<Vec2>& path, int n);
+
 /// A complete engine on the headless backend, with a fresh temporary persistent-data folder
 /// (removed afterwards) and the given assets folder (default: env SIX_ASSETS_DIR, else ".").
 class HeadlessEngine {

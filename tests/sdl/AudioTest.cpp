@@ -138,3 +138,21 @@ TEST_F(Audio, CaptureWritesWhatIsMixed) {
     }
     EXPECT_GT(peak, 6000);
 }
+
+// A machine without a sound device still records what --audio-out asks for; without a
+// recording there is nothing to open.
+TEST_F(Audio, WithoutADeviceOnlyARecordingOpens) {
+    const char* before = SDL_getenv("SDL_AUDIODRIVER");
+    const std::string saved = before != nullptr ? before : "";
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        SdlAudio silent(std::nullopt);
+        EXPECT_FALSE(silent.isOpen());
+    }
+    {
+        SdlAudio recording(dir / "mix.wav");
+        EXPECT_TRUE(recording.isOpen());
+    }
+    SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "mix.wav"));
+}

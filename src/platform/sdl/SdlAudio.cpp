@@ -10,24 +10,41 @@ namespace engine::sdl {
 namespace {
 constexpr int kFrequency = 44100;
 constexpr int kInitialChannels = 32;
-}  // namespace
 
-SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile) {
+// Starts SDL audio and opens the mixer with the smallest buffer the device takes; 0 if none.
+int openMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::error(std::string("cannot start SDL audio: ") + SDL_GetError());
-        return;
+        Log::warning(std::string("cannot start SDL audio: ") + SDL_GetError());
+        return 0;
     }
     Mix_Init(MIX_INIT_OGG);
     // A small buffer keeps the time from touch to sound short; some devices refuse it.
     for (int frames : {256, 512}) {
         if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, frames) == 0) {
-            open_ = true;
-            bufferFrames_ = frames;
-            break;
+            return frames;
         }
         Log::warning("cannot open audio with " + std::to_string(frames) +
                      " frames: " + Mix_GetError());
     }
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile) {
+    bufferFrames_ = openMixer();
+    if (bufferFrames_ == 0 && captureFile) {
+        // Without a sound device the recording still works, mixed by SDL's silent driver.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        bufferFrames_ = openMixer();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (bufferFrames_ != 0) {
+            Log::warning("no audio device; sound is only recorded");
+        }
+    }
+    open_ = bufferFrames_ != 0;
     if (!open_) {
         Log::error("no audio device; voices stay silent");
         return;
@@ -61,8 +78,10 @@ SdlAudio::~SdlAudio() {
         Mix_FreeChunk(chunk);
     }
     chunks_.clear();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (open_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 void SdlAudio::stopCapture() {

@@ -33,8 +33,10 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The audio benchmarks use SDL's silent driver unless another is set, so they run anywhere.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@for b in $$(find $(BUILD)/bench -name '*_bench' -type f -perm -u+x | sort); do \
+	  echo "== $$b"; SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} $$b || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

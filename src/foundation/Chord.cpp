@@ -16,6 +16,8 @@ uint32_t stringHash(const std::string& s) {
 }
 
 constexpr int kOpenStrings[6] = {3, 8, 13, 18, 22, 27};
+// Highest fret of a 24-fret neck; a larger number in a damaged file (up to INT_MAX) is no fret.
+constexpr int kMaxFret = 24;
 
 }  // namespace
 
@@ -61,7 +63,7 @@ std::vector<int> Chord::GetRealNoteList() const {
         if (!field.empty()) {
             const char* last = field.data() + field.size();
             const auto [end, ec] = std::from_chars(field.data(), last, fret);
-            if (ec != std::errc{} || end != last || fret < -1) {
+            if (ec != std::errc{} || end != last || fret < -1 || fret > kMaxFret) {
                 fret = -1;
             }
         }

@@ -62,6 +62,8 @@ TEST(Chord, RealNoteList) {
         {"1,2", {4, 10, -1, -1, -1, -1}},
         {"x,,2,-3,1.5,0", {-1, -1, 15, -1, -1, 27}},
         {"", {-1, -1, -1, -1, -1, -1}},
+        // Frets beyond the neck are damage too; the largest ints must not overflow.
+        {"24,25,2147483647,-2147483648,99,0", {27, -1, -1, -1, -1, 27}},
     };
     for (const Case& c : cases) {
         Chord chord;

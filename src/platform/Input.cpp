@@ -41,6 +41,30 @@ Element* hitIn(Element& e, Vec2 p) {
     return isTarget(e) && e.rect().containsCanvasPoint(p) ? &e : nullptr;
 }
 
+// Clips the segment a-b to the canvas widened by one canvas size on every side (Liang-Barsky),
+// the only place elements are hit; false if it misses that area. Doubles, since a - b of two
+// finite floats may overflow.
+bool clipToReach(Vec2& a, Vec2& b) {
+    const double ax = a.x, ay = a.y, dx = double(b.x) - ax, dy = double(b.y) - ay;
+    const double W = kCanvasSize.x, H = kCanvasSize.y;
+    double t0 = 0, t1 = 1;
+    const auto edge = [&](double p, double q) {  // keeps the part where p * t <= q
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (!edge(-dx, ax + W) || !edge(dx, 2 * W - ax) || !edge(-dy, ay + H) || !edge(dy, 2 * H - ay))
+        return false;
+    a = {float(ax + dx * t0), float(ay + dy * t0)};
+    b = {float(ax + dx * t1), float(ay + dy * t1)};
+    return true;
+}
+
 bool has(const std::vector<Element*>& v, const Element* e) {
     return std::find(v.begin(), v.end(), e) != v.end();
 }
@@ -151,12 +175,19 @@ void Input::pointerMove(int id, Vec2 pos) {
     Pointer& p = it->second;
     const Vec2 from = p.ev.position;
     p.ev.delta = pos - from;
-    // Sample the whole segment so that every element crossed is entered, in crossing order.
-    const int n = std::max(1, int(std::ceil((pos - from).length() / sampleStep)));
-    for (int k = 1; k <= n && p.down; ++k) {
-        p.ev.position = lerp(from, pos, float(k) / float(n));
-        hover(p, raycast(p.ev.position));
+    // Sample the segment so that every element crossed is entered, in crossing order. Only
+    // its part near the canvas is sampled: a scripted move may span 1e30 units.
+    Vec2 a = from, b = pos;
+    const bool near = clipToReach(a, b);
+    if (near) {
+        const int n = std::max(1, int(std::ceil((b - a).length() / sampleStep)));
+        for (int k = 1; k <= n && p.down; ++k) {
+            p.ev.position = lerp(a, b, float(k) / float(n));
+            hover(p, raycast(p.ev.position));
+        }
     }
+    if (p.down && (!near || !(b == pos)))
+        hover(p, raycast(pos));
     p.ev.position = pos;
     if (!p.down)
         return;

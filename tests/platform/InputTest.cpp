@@ -48,6 +48,27 @@ TEST_F(Pointers, ThinStringIsHitEvenByAVeryLongDiagonal) {
     EXPECT_EQ(only(log, ":enter"), Log_{"thin:enter"});
 }
 
+TEST_F(Pointers, MovesFarOffTheCanvasEnterWhatTheyCrossAtOnce) {
+    // A scripted move may reach 1e30 units away; only the part near the canvas is sampled.
+    strings();
+    h.press(0, {500, 100});
+    h.move(0, {500, 1e30f});
+    EXPECT_EQ(only(log, ":enter"),
+              (Log_{"s1:enter", "s2:enter", "s3:enter", "s4:enter", "s5:enter", "s6:enter"}));
+    log.clear();
+    h.move(0, {-1e7f, -1e7f});  // misses the canvas: nothing is entered
+    EXPECT_TRUE(log.empty());
+    h.move(0, {1e7f, 1e7f});  // corner to corner through it (ten million samples before)
+    EXPECT_EQ(only(log, ":enter"),
+              (Log_{"s1:enter", "s2:enter", "s3:enter", "s4:enter", "s5:enter", "s6:enter"}));
+    h.move(0, {-3e38f, -3e38f});  // a - b overflows a float; still no hang or crash
+    h.move(0, {3e38f, 3e38f});
+    log.clear();
+    h.move(0, {500, 305});  // back onto s1 from far away
+    EXPECT_EQ(only(log, ":enter").back(), "s1:enter");
+    h.release(0);
+}
+
 TEST_F(Pointers, HoveringMouseNeverActsAndUpExits) {
     strings();
     h.move(kMousePointer, {500, 300});  // not pressed

@@ -23,15 +23,28 @@ void AudioSource::setClip(std::shared_ptr<Clip> c) {
     }
 }
 
-void AudioSource::play() {
+bool AudioSource::playable() const {
     if (!clip || !backend_ || voice_ < 0)
-        return;
+        return false;
     if (!isActiveAndEnabled()) {
         Log::warning("Cannot play a disabled audio source on \"" + element().name() + "\"");
-        return;
+        return false;
     }
-    const float gain = volume * (outputGroup ? outputGroup->volume : 1.0f);
-    backend_->play(voice_, *clip, gain);
+    return true;
+}
+
+float AudioSource::gain() const {
+    return volume * (outputGroup ? outputGroup->volume : 1.0f);
+}
+
+void AudioSource::play() {
+    if (playable())
+        backend_->play(voice_, *clip, gain());
+}
+
+void AudioSource::playAt(double due) {
+    if (playable())
+        backend_->playAt(voice_, *clip, gain(), due);
 }
 
 void AudioSource::stop() {

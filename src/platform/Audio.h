@@ -18,6 +18,13 @@ class AudioBackend {
     virtual void destroyVoice(int voice) = 0;  ///< Stops and frees a voice.
     /// Plays clip on voice from its start (restarting it if it sounds), at linear volume.
     virtual void play(int voice, const Clip& clip, float volume) = 0;
+    /// Plays clip on voice so that its first sample sounds at `due` (unscaled engine time, s),
+    /// which may lie inside the current frame or a little ahead of it. Backends that cannot
+    /// place a start at a sample start it now.
+    virtual void playAt(int voice, const Clip& clip, float volume, double due) {
+        (void)due;
+        play(voice, clip, volume);
+    }
     virtual void stop(int voice) = 0;                     ///< Silences the voice.
     virtual bool isPlaying(int voice) const = 0;          ///< True while the voice sounds.
     virtual void setVolume(int voice, float volume) = 0;  ///< Changes a sounding voice's volume.
@@ -37,6 +44,9 @@ class AudioSource : public Component {
     /// Sets the clip and has the backend decode it now (voices are made at screen starts).
     void setClip(std::shared_ptr<Clip> c);
     void play();             ///< Plays the clip from the start, restarting if it sounds.
+    /// Like play(), but the clip begins at `due` (unscaled engine time, s), sample-exact where
+    /// the backend can; for starts that are due on a grid rather than at this frame.
+    void playAt(double due);
     void stop();             ///< Stops it.
     bool isPlaying() const;  ///< True while it sounds.
     int voice() const { return voice_; }  ///< Backend voice id (-1 before it woke).
@@ -47,6 +57,8 @@ class AudioSource : public Component {
     ~AudioSource() override;
 
   private:
+    bool playable() const;  // false (with a warning when disabled) if play would do nothing
+    float gain() const;     // own volume times the mixer group's
     void release();
     int voice_ = -1;
     AudioBackend* backend_ = nullptr;

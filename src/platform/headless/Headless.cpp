@@ -29,11 +29,15 @@ void RecordingAudio::destroyVoice(int voice) {
 }
 
 void RecordingAudio::play(int voice, const Clip& clip, float volume) {
+    playAt(voice, clip, volume, now());
+}
+
+void RecordingAudio::playAt(int voice, const Clip& clip, float volume, double due) {
     auto it = voices_.find(voice);
     if (it == voices_.end())
         return;
     Voice& v = it->second;
-    v = Voice{clip.resourcePath, now(), clip.length, true, volume};
+    v = Voice{clip.resourcePath, due, clip.length, true, volume};
     events_.push_back({v.start, voice, v.clip, AudioEvent::Start, volume});
 }
 

@@ -15,7 +15,7 @@ namespace engine {
 /// One thing a voice did, at a virtual time.
 struct AudioEvent {
     enum Kind { Start, Stop };
-    double time = 0;    ///< Unscaled engine time, s.
+    double time = 0;    ///< Unscaled engine time at which it sounds (a start's due time), s.
     int voice = -1;     ///< Voice id.
     std::string clip;   ///< Clip resource path.
     Kind kind = Start;  ///< Started or stopped.
@@ -28,6 +28,8 @@ class RecordingAudio : public AudioBackend {
     int createVoice() override;
     void destroyVoice(int voice) override;
     void play(int voice, const Clip& clip, float volume) override;
+    /// Records the start at its due time, so the offline mix places it on that sample.
+    void playAt(int voice, const Clip& clip, float volume, double due) override;
     void stop(int voice) override;
     bool isPlaying(int voice) const override;
     void setVolume(int voice, float volume) override;

@@ -3,6 +3,7 @@
 #include "app/screens/GuitarScreen.h"
 #include "app/screens/LoadingTemplate.h"
 #include "app/screens/PlaceholderScreens.h"
+#include "app/screens/SoloScreen.h"
 #include "app/screens/SplashScreen.h"
 
 namespace app {
@@ -20,8 +21,9 @@ void registerAppScreens(engine::Engine& engine) {
     s.registerScreen("Guitar", buildGuitarScreen);
     s.registerScreen("ChordLib", buildChordLibPlaceholder);
     s.registerScreen("GuitarLib", buildGuitarLibPlaceholder);
-    s.registerScreen("Solo", buildSoloPlaceholder);
+    s.registerScreen("Solo", buildSoloScreen);
     registerLoadingTemplate(engine.resources());
+    registerSoloTemplates(engine.resources());
 }
 
 }  // namespace app

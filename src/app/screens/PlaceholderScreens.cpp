@@ -56,9 +56,4 @@ void buildGuitarLibPlaceholder(engine::Element& root) {
     homeButton(root);
 }
 
-void buildSoloPlaceholder(engine::Element& root) {
-    titled(root, "Solo \u2014 coming soon", "Scales on a fretboard.");
-    homeButton(root);
-}
-
 }  // namespace app

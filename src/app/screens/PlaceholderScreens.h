@@ -11,7 +11,5 @@ void buildIntroPlaceholder(engine::Element& root);
 void buildChordLibPlaceholder(engine::Element& root);
 /// "GuitarLib" stand-in: title and a home button.
 void buildGuitarLibPlaceholder(engine::Element& root);
-/// "Solo" stand-in: title and a home button.
-void buildSoloPlaceholder(engine::Element& root);
 
 }  // namespace app

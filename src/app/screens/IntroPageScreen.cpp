@@ -132,7 +132,7 @@ void buildTextBlock(Element& root, Controller::IntroPageController& c) {
 }  // namespace
 
 void buildIntroPageScreen(Element& root) {
-    ui::background(root, 0.25f);
+    ui::background(root, 0.4f);
     Element& controller = root.createChild("IntroPageController");
     auto& c = controller.addComponent<Controller::IntroPageController>();
 

@@ -30,6 +30,15 @@ void strings(Element& root) {
     }
 }
 
+// A name under an add-button picture that fades with it.
+void labelUnder(engine::Image& picture, const char* name) {
+    engine::Text& label =
+        ui::text(picture.element(), "Label", name, 34, {0, -100}, {360, 60}, ui::kLight, true);
+    auto& follow = picture.element().addComponent<ui::FollowAlpha>();
+    follow.source = &picture;
+    follow.label = &label;
+}
+
 }  // namespace
 
 void buildTutorialScreen(Element& root) {
@@ -50,11 +59,13 @@ void buildTutorialScreen(Element& root) {
         &ui::text(root, "subTitle1", kJamCaption, 46, {0, 400}, {1500, 130}, ui::kLight, true);
     // The add hint: the chord bar's add button and the pattern panel's.
     t.addBt1 =
-        &ui::image(root, "addBt1", "Images/TutorialAddChord", {-220, 290}, {150, 150}, kClear);
+        &ui::image(root, "addBt1", "Images/TutorialAddChord", {-220, 310}, {150, 150}, kClear);
     t.addBt2 =
-        &ui::image(root, "addBt2", "Images/TutorialAddPattern", {220, 290}, {150, 150}, kClear);
+        &ui::image(root, "addBt2", "Images/TutorialAddPattern", {220, 310}, {150, 150}, kClear);
+    labelUnder(*t.addBt1, "Add chords");
+    labelUnder(*t.addBt2, "Add patterns");
     t.subTitle2 =
-        &ui::text(root, "subTitle2", kAddCaption, 46, {0, 440}, {1500, 130}, ui::kTeal, true);
+        &ui::text(root, "subTitle2", kAddCaption, 46, {0, 450}, {1500, 130}, ui::kTeal, true);
     t.subTitle2->color.a = 0;
 
     engine::Button& got = ui::button(root, "gotBt", "Images/ButtonTeal", "Got it", {680, -420},

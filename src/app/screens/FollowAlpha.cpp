@@ -3,8 +3,14 @@
 namespace app::ui {
 
 void FollowAlpha::update(float) {
-    if (source != nullptr && label != nullptr) {
-        label->color.a = source->color.a;
+    if (source == nullptr) {
+        return;
+    }
+    for (engine::Text* t : texts) {
+        t->color.a = source->color.a;
+    }
+    for (engine::Image* i : images) {
+        i->color.a = source->color.a;
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
-// Keeps a label as transparent as the picture it sits on, for pictures that fade.
+// Keeps labels and small pictures as transparent as the picture they sit on, for pictures
+// that fade.
+
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Image.h"
@@ -7,11 +10,13 @@
 
 namespace app::ui {
 
-/// Copies `source`'s colour alpha onto `label` every frame (both set by the screen).
+/// Copies `source`'s colour alpha onto every listed text and image each frame (all set by
+/// the screen; the followers must live as long as this component).
 class FollowAlpha : public engine::Component {
   public:
     const engine::Image* source = nullptr;  ///< The fading picture.
-    engine::Text* label = nullptr;          ///< The text drawn on it.
+    std::vector<engine::Text*> texts;       ///< Texts drawn on it.
+    std::vector<engine::Image*> images;     ///< Pictures drawn on it.
 
     /// Copies the alpha; called every frame.
     void update(float dt) override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/screens/FollowAlpha.h"
 #include "app/screens/Widgets.h"
 #include "onboarding/IntroActors.h"
 #include "onboarding/IntroPageController.h"
@@ -115,6 +116,16 @@ void buildPage3(Element& root, Controller::IntroPageController& c) {
     c.strum = &ui::image(page, "strum", "Images/IntroStrumArrow", {230, -80}, {90, 200}).element();
     c.imgPage3_Ph = &ui::image(root, "imgPage3_Ph", "Images/IntroPick",
                                {kPicture.x + 120, kPicture.y - 40}, {130, 154}, kClear);
+    // The labels, finger and strum arrow come in with their picture; the highlight then sets
+    // the labels' colours at full alpha, as the picture has by then.
+    auto& follow = page.addComponent<ui::FollowAlpha>();
+    follow.source = c.imgPage3;
+    for (Element* label : c.crdGos) {
+        follow.images.push_back(label->getComponent<engine::Image>());
+        follow.texts.push_back(label->getComponentInChildren<engine::Text>(true));
+    }
+    follow.images.push_back(c.finger->getComponent<engine::Image>());
+    follow.images.push_back(c.strum->getComponent<engine::Image>());
     page.setActive(false);
     c.imgPage3_Ph->element().setActive(false);
 }

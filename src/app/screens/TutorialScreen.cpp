@@ -36,7 +36,7 @@ void labelUnder(engine::Image& picture, const char* name) {
         ui::text(picture.element(), "Label", name, 34, {0, -100}, {360, 60}, ui::kLight, true);
     auto& follow = picture.element().addComponent<ui::FollowAlpha>();
     follow.source = &picture;
-    follow.label = &label;
+    follow.texts = {&label};
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void buildTutorialScreen(Element& root) {
     // The label fades with its picture.
     auto& follow = got.element().addComponent<ui::FollowAlpha>();
     follow.source = t.gotBt;
-    follow.label = got.element().getComponentInChildren<engine::Text>(true);
+    follow.texts = {got.element().getComponentInChildren<engine::Text>(true)};
 }
 
 }  // namespace app

@@ -154,10 +154,14 @@ TEST_F(TutorialTest, QuickClicksLeaveAtOnceOnceGuitarIsLoaded) {
         TearDown();
         SetUp();
         openTutorial();
+        // The page goes away with the second click; its load operation stays with us.
+        const std::shared_ptr<engine::AsyncLoad> load = t->btOperationo;
         click();  // the frame after the page started: the load is only being prepared
         until(h->clock().time() - opened + second);
+        EXPECT_FALSE(load->isDone());
         click();  // during the add hint's fades
-        EXPECT_TRUE(t->btOperationo->allowActivation || h->screens().currentName() == "Guitar");
+        EXPECT_TRUE(load->allowActivation);
+        EXPECT_TRUE(load->isDone());
         EXPECT_EQ(h->screens().currentName(), "Guitar");
     }
 }

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "app/screens/Widgets.h"
-#include "foundation/UserDao.h"
 #include "foundation/flow/NavigationButtons.h"
-#include "foundation/flow/SceneController.h"
 
 namespace app {
 
@@ -30,21 +28,6 @@ void homeButton(engine::Element& root) {
 }
 
 }  // namespace
-
-void buildIntroPlaceholder(engine::Element& root) {
-    titled(root, "Intro pages \u2014 coming soon", "Welcome! Let's get you to your guitar.");
-    engine::Button& next = ui::button(root, "Continue", "Images/ButtonTeal", "Continue", {0, -200},
-                                      {440, 110}, ui::kInk);
-    next.addListener([] {
-        std::shared_ptr<UserPortrait> p = Dao::UserPortraitDao::portrait;
-        if (!p) {
-            p = Dao::UserPortraitDao::GetPortraitFromFile();
-        }
-        p->first_Open = false;
-        Dao::UserPortraitDao::WritePortraitFile(*p);
-        Util::SceneController::Instance()->loadRightNow("Guitar");
-    });
-}
 
 void buildChordLibPlaceholder(engine::Element& root) {
     titled(root, "Chord library \u2014 coming soon", "Chord diagrams by root and name.");

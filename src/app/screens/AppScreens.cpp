@@ -1,5 +1,6 @@
 #include "app/screens/AppScreens.h"
 
+#include "app/screens/GuitarLibScreen.h"
 #include "app/screens/GuitarScreen.h"
 #include "app/screens/LoadingTemplate.h"
 #include "app/screens/PlaceholderScreens.h"
@@ -19,7 +20,7 @@ void registerAppScreens(engine::Engine& engine) {
     s.registerScreen("IntroPage", buildIntroPlaceholder);
     s.registerScreen("Guitar", buildGuitarScreen);
     s.registerScreen("ChordLib", buildChordLibPlaceholder);
-    s.registerScreen("GuitarLib", buildGuitarLibPlaceholder);
+    s.registerScreen("GuitarLib", buildGuitarLibScreen);
     s.registerScreen("Solo", buildSoloPlaceholder);
     registerLoadingTemplate(engine.resources());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/headless/RecordingStoreReview.h"
 
 namespace engine {
 
@@ -97,6 +98,8 @@ class HeadlessEngine {
     Engine& engine() { return *engine_; }                    ///< The engine.
     RecordingAudio& audio() { return *audio_; }              ///< The recording audio backend.
     HeadlessDevice& device() { return *device_; }            ///< The device services.
+    RecordingStoreReview& storeReview() { return *review_; }  ///< The recording review service.
+    VirtualWallClock& wallClock() { return *wall_; }          ///< The calendar clock.
     Screens& screens() { return engine_->screens(); }        ///< Shortcut.
     Resources& resources() { return engine_->resources(); }  ///< Shortcut.
     Clock& clock() { return engine_->clock(); }              ///< Shortcut.
@@ -121,6 +124,8 @@ class HeadlessEngine {
     std::filesystem::path dataDir_;
     RecordingAudio* audio_ = nullptr;
     HeadlessDevice* device_ = nullptr;
+    RecordingStoreReview* review_ = nullptr;
+    VirtualWallClock* wall_ = nullptr;
     std::unique_ptr<Engine> engine_;
     std::map<int, Vec2> last_;
 };

@@ -17,6 +17,9 @@ namespace {
 
 // Beyond this distance from the scroll position a picture keeps the outer style.
 constexpr float kNearDistance = 0.3333f;
+// Page positions are not exact in float (0.6f - 0.5f > 0.5f - 0.4f): a position this close to
+// halfway counts as a tie, which the showing page wins.
+constexpr float kTie = 1e-4f;
 
 engine::Element* findShown(const char* name) {
     return engine::Engine::current().screens().find(name);
@@ -109,7 +112,7 @@ void GtLibStyleContoller::setScrollRect() {
     float a = std::fabs(p - scrollPage[size_t(pageIndex)]);
     for (int i = 0; i < kGuitarPages; ++i) {
         const float d = std::fabs(p - scrollPage[size_t(i)]);
-        if (d < a) {
+        if (d < a - kTie) {
             pageIndex = i;
             a = d;
         }

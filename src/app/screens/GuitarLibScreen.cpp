@@ -80,10 +80,9 @@ void buildGuitarLibScreen(engine::Element& root) {
               kPages[0].light.toColor());
     ui::text(root, "GtName", "Acoustic", 76, {0, 380}, {800, 110}, ui::kLight, true);
     engine::Image& lineL =
-        ui::image(root, "DecLineLeft", "Images/GtLibDecLine", {-520, 380}, {360, 40});
+        ui::image(root, "DecLineLeft", "Images/GtLibDecLineLeft", {-520, 380}, {360, 40});
     engine::Image& lineR =
-        ui::image(root, "DecLineRight", "Images/GtLibDecLine", {520, 380}, {360, 40});
-    lineR.element().rect().localScale = {-1, 1, 1};  // mirrored: both point at the name
+        ui::image(root, "DecLineRight", "Images/GtLibDecLineRight", {520, 380}, {360, 40});
 
     // The scroll view: content = the view's width plus five pages, so page i is centred at
     // the normalized position i / 5.

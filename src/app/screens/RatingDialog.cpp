@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-constexpr engine::Vec2 kPanelSize{1000, 660};
+constexpr engine::Vec2 kPanelSize{1000, 700};
 constexpr float kStarGap = 130;
 constexpr engine::Vec2 kStarSize{112, 112};
 
@@ -42,15 +42,15 @@ Controller::RManager& buildRatingDialog(engine::Element& root) {
     engine::Element& panel =
         ui::image(holder, "ReviewPanel", "Images/PanelBackground", {0, 0}, kPanelSize).element();
     objects.reviewPanel = &panel;
-    ui::text(panel, "ReviewTitle", "Enjoying Six Strings?", 54, {0, 250}, {900, 80}, ui::kTeal,
+    ui::text(panel, "ReviewTitle", "Enjoying Six Strings?", 54, {0, 280}, {900, 80}, ui::kTeal,
              true);
-    ui::text(panel, "ReviewBody", "Tap a star to show how much you like playing.", 32, {0, 180},
+    ui::text(panel, "ReviewBody", "Tap a star to show how much you like playing.", 32, {0, 210},
              {900, 50}, ui::kMuted);
 
     engine::Image* faces[5];
     for (int n = 1; n <= 5; ++n) {
         faces[n - 1] = &ui::image(panel, "Face" + std::to_string(n),
-                                  "Images/RateFace" + std::to_string(n), {0, 40}, {180, 180});
+                                  "Images/RateFace" + std::to_string(n), {0, 70}, {180, 180});
         faces[n - 1]->element().setActive(n == 3);
     }
     engine::Button* stars[5];
@@ -58,7 +58,7 @@ Controller::RManager& buildRatingDialog(engine::Element& root) {
     for (int n = 1; n <= 5; ++n) {
         const float x = kStarGap * float(n - 3);
         engine::Image& dark =
-            ui::image(panel, "Star" + std::to_string(n), "Images/RateStarDark", {x, -140}, kStarSize);
+            ui::image(panel, "Star" + std::to_string(n), "Images/RateStarDark", {x, -100}, kStarSize);
         dark.raycastTarget = true;
         dark.element().addComponent<Controller::Rstar>();
         stars[n - 1] = &dark.element().addComponent<engine::Button>();
@@ -76,8 +76,8 @@ Controller::RManager& buildRatingDialog(engine::Element& root) {
     logic.st5 = lit[4];
 
     objects.reviewQuit = &ui::button(panel, "reviewQuit", "Images/ButtonDark", "Not now",
-                                     {-220, -270}, {380, 96}, ui::kLight, 36);
-    objects.reviewBt = &ui::button(panel, "reviewBt", "Images/ButtonTeal", "Done", {220, -270},
+                                     {-220, -262}, {380, 96}, ui::kLight, 36);
+    objects.reviewBt = &ui::button(panel, "reviewBt", "Images/ButtonTeal", "Done", {220, -262},
                                    {380, 96}, ui::kInk, 36);
     mask.setActive(false);
     panel.setActive(false);

@@ -36,17 +36,17 @@ class GtLibStyleContoller : public engine::Component {
     engine::Text* txt = nullptr;  ///< The screen's toast text.
     /// Horizontal normalized scroll position of each page.
     std::array<float, kGuitarPages> scrollPage{0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
-    int pageIndex = 0;                         ///< The page that is showing.
-    engine::ScrollRect* GtLibRect = nullptr;   ///< The scroll view on this element.
+    int pageIndex = 0;                                        ///< The page that is showing.
+    engine::ScrollRect* GtLibRect = nullptr;                  ///< The scroll view on this element.
     std::array<engine::Element*, kGuitarPages> gtInLibRec{};  ///< Instrument pictures (scaled).
     std::array<engine::Image*, kGuitarPages> gtInLibImage{};  ///< The same pictures (tinted).
     engine::Vec3 scaleOutOfEdge{0.85f, 0.85f, 0.85f};  ///< Scale of a picture far from centre.
     engine::Color colorOutOfEdge{1, 1, 1, 0.4f};       ///< Tint of a picture far from centre.
-    engine::Vec3 scaleInChange{1, 1, 1};  ///< Last scale computed for a picture near centre.
+    engine::Vec3 scaleInChange{1, 1, 1};         ///< Last scale computed for a picture near centre.
     engine::Color colorInChange{1, 1, 1, 0.4f};  ///< Tint near centre; its alpha is recomputed.
     engine::Image* libLight = nullptr;           ///< The light picture "Lihgt".
-    std::array<engine::Image*, kGuitarPages> gtBG{};  ///< A background picture per instrument.
-    engine::Text* gtName = nullptr;                   ///< "GtName": the instrument's name.
+    std::array<engine::Image*, kGuitarPages> gtBG{};    ///< A background picture per instrument.
+    engine::Text* gtName = nullptr;                     ///< "GtName": the instrument's name.
     std::array<Color32, kGuitarPages> libLightColor{};  ///< The light's colour per instrument.
     /// The shown names, page by page.
     std::array<std::string, kGuitarPages> gtNames{"Acoustic", "Classic",    "Electric",

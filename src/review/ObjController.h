@@ -15,11 +15,11 @@ class RManager;
 /// Holds the dialog's elements; set up with the screen that carries the dialog.
 class ObjController : public engine::Component {
   public:
-    engine::Element* Mask = nullptr;        ///< The dimming layer behind the dialog.
-    engine::Button* reviewBt = nullptr;     ///< The review button.
-    RManager* rManager = nullptr;           ///< The dialog's logic.
+    engine::Element* Mask = nullptr;         ///< The dimming layer behind the dialog.
+    engine::Button* reviewBt = nullptr;      ///< The review button.
+    RManager* rManager = nullptr;            ///< The dialog's logic.
     engine::Element* reviewPanel = nullptr;  ///< The dialog panel.
-    engine::Button* reviewQuit = nullptr;   ///< The quit button.
+    engine::Button* reviewQuit = nullptr;    ///< The quit button.
 };
 
 /// A star picture's component; it has no behaviour of its own.

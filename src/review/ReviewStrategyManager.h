@@ -59,8 +59,7 @@ class ReviewStrategyManager : public engine::Component {
     static std::chrono::sys_seconds UnixTimeStampToDateTime(std::int64_t unixTimeStamp);
     /// Seconds from 1970-01-01 00:00:00 UTC to `dateTime`, truncated toward zero.
     static std::int64_t DateTimeToUnixTimeStamp(
-        std::chrono::time_point<std::chrono::system_clock, std::chrono::duration<double>>
-            dateTime);
+        std::chrono::time_point<std::chrono::system_clock, std::chrono::duration<double>> dateTime);
 
     /// The strategies by name, in insertion (= evaluation) order.
     std::vector<std::pair<std::string, StrategyDelegate>> strategyMap;

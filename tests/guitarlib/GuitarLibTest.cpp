@@ -25,8 +25,8 @@ TEST_F(GuitarLibTest, ADragEndSnapsToTheNearestPage) {
         int page;
     };
     const Row rows[] = {
-        {0, 0.5f, 2},  {2, 0.5f, 2},  {3, 0.5f, 3},  {0, 0.29f, 1}, {0, 0.31f, 2},
-        {5, 0.02f, 0}, {1, 0.95f, 5}, {4, 0.7f, 4},  {5, 0.7f, 3},  {2, 0.41f, 2},
+        {0, 0.5f, 2},  {2, 0.5f, 2},  {3, 0.5f, 3}, {0, 0.29f, 1}, {0, 0.31f, 2},
+        {5, 0.02f, 0}, {1, 0.95f, 5}, {4, 0.7f, 4}, {5, 0.7f, 3},  {2, 0.41f, 2},
     };
     openLibrary();
     GtLibStyleContoller& c = lib();
@@ -171,7 +171,8 @@ TEST_F(GuitarLibTest, TwelveThenAcousticRestoresTheSixStringLook) {
     auto strings = [this]() {
         std::vector<std::pair<std::string, float>> out;
         for (int n = 1; n <= 6; ++n) {
-            auto* c = el("String_" + std::to_string(n)).getComponent<Controller::GuitarStringController>();
+            auto* c = el("String_" + std::to_string(n))
+                          .getComponent<Controller::GuitarStringController>();
             out.emplace_back(c->strImage->picture->resourcePath, c->strRect->rect().sizeDelta.y);
         }
         return out;

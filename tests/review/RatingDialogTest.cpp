@@ -48,7 +48,10 @@ class RatingDialogTest : public ReviewTest {
         h->step();
     }
     float faceAlpha(int n) const {
-        return h->screens().find("Face" + std::to_string(n))->getComponent<engine::Image>()->color.a;
+        return h->screens()
+            .find("Face" + std::to_string(n))
+            ->getComponent<engine::Image>()
+            ->color.a;
     }
 
     RManager* dialog = nullptr;
@@ -71,9 +74,9 @@ TEST_F(RatingDialogTest, CheckReviewOpensOnlyAfterEnoughUse) {
         bool opens;
     };
     const Row rows[] = {
-        {profileWith(5, false, false, false), true},  {profileWith(4, true, true, false), false},
-        {profileWith(2, true, true, true), true},     {profileWith(2, true, false, true), false},
-        {profileWith(1, true, true, true), false},    {profileWith(0, false, false, false), false},
+        {profileWith(5, false, false, false), true}, {profileWith(4, true, true, false), false},
+        {profileWith(2, true, true, true), true},    {profileWith(2, true, false, true), false},
+        {profileWith(1, true, true, true), false},   {profileWith(0, false, false, false), false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.p.SongPlayTimes);

@@ -241,9 +241,9 @@ TEST_F(ReviewTest, UnixTimeConversionsAgreeWithTheCalendar) {
         std::int64_t seconds;
     };
     // Known instants: the epoch, the 2000 leap day, the headless clock's start.
-    for (const Row r : {Row{sys_days{1970y / January / 1}, 0},
-                        Row{sys_days{2000y / February / 29}, 951782400},
-                        Row{sys_days{2026y / January / 1}, 1767225600}}) {
+    for (const Row r :
+         {Row{sys_days{1970y / January / 1}, 0}, Row{sys_days{2000y / February / 29}, 951782400},
+          Row{sys_days{2026y / January / 1}, 1767225600}}) {
         EXPECT_EQ(ReviewStrategyManager::DateTimeToUnixTimeStamp(r.day), r.seconds);
         EXPECT_EQ(ReviewStrategyManager::UnixTimeStampToDateTime(r.seconds), r.day);
     }

@@ -76,8 +76,7 @@ void buildGuitarLibScreen(engine::Element& root) {
     shadeImg.color = {0.01f, 0.03f, 0.04f, 0.62f};
     shadeImg.raycastTarget = false;
 
-    ui::image(root, "Lihgt", "Images/GtLibLight", {0, -10}, {1200, 700},
-              kPages[0].light.toColor());
+    ui::image(root, "Lihgt", "Images/GtLibLight", {0, -10}, {1200, 700}, kPages[0].light.toColor());
     ui::text(root, "GtName", "Acoustic", 76, {0, 380}, {800, 110}, ui::kLight, true);
     engine::Image& lineL =
         ui::image(root, "DecLineLeft", "Images/GtLibDecLineLeft", {-520, 380}, {360, 40});
@@ -108,8 +107,8 @@ void buildGuitarLibScreen(engine::Element& root) {
         pr.pivot = {0.5f, 0.5f};
         pr.sizeDelta = {kPageWidth, kViewSize.y};
         pr.anchoredPosition = {(kViewSize.x - kPageWidth) / 2 + kPageWidth * (float(i) + 0.5f), 0};
-        engine::Image& pic = ui::image(page, "GtPic_" + std::to_string(i), kPages[i].picture,
-                                       {0, 0}, kPictureSize);
+        engine::Image& pic =
+            ui::image(page, "GtPic_" + std::to_string(i), kPages[i].picture, {0, 0}, kPictureSize);
         pic.preserveAspect = true;
         c.gtInLibRec[size_t(i)] = &pic.element();
         c.gtInLibImage[size_t(i)] = &pic;
@@ -133,8 +132,7 @@ void buildGuitarLibScreen(engine::Element& root) {
     ui::text(root, "GtLibHint", "Swipe to browse the instruments", 30, {0, -300}, {900, 50},
              ui::kMuted);
 
-    engine::Text& toast =
-        ui::text(root, "txt", "", 34, {0, -200}, {1200, 60}, ui::kLight);
+    engine::Text& toast = ui::text(root, "txt", "", 34, {0, -200}, {1200, 60}, ui::kLight);
     toast.element().setActive(false);
     c.txt = &toast;
 

@@ -57,8 +57,8 @@ Controller::RManager& buildRatingDialog(engine::Element& root) {
     engine::Element* lit[5];
     for (int n = 1; n <= 5; ++n) {
         const float x = kStarGap * float(n - 3);
-        engine::Image& dark =
-            ui::image(panel, "Star" + std::to_string(n), "Images/RateStarDark", {x, -100}, kStarSize);
+        engine::Image& dark = ui::image(panel, "Star" + std::to_string(n), "Images/RateStarDark",
+                                        {x, -100}, kStarSize);
         dark.raycastTarget = true;
         dark.element().addComponent<Controller::Rstar>();
         stars[n - 1] = &dark.element().addComponent<engine::Button>();

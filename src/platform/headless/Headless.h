@@ -98,12 +98,13 @@ class HeadlessEngine {
     Engine& engine() { return *engine_; }                    ///< The engine.
     RecordingAudio& audio() { return *audio_; }              ///< The recording audio backend.
     HeadlessDevice& device() { return *device_; }            ///< The device services.
-    RecordingStoreReview& storeReview() { return *review_; }  ///< The recording review service.
-    VirtualWallClock& wallClock() { return *wall_; }          ///< The calendar clock.
     Screens& screens() { return engine_->screens(); }        ///< Shortcut.
     Resources& resources() { return engine_->resources(); }  ///< Shortcut.
     Clock& clock() { return engine_->clock(); }              ///< Shortcut.
     const std::filesystem::path& dataDir() const { return dataDir_; }  ///< Temp persistent folder.
+
+    RecordingStoreReview& storeReview() { return *review_; }  ///< The recording review service.
+    VirtualWallClock& wallClock() { return *wall_; }          ///< The calendar clock.
 
     void step(float dt = 1.0f / 60);            ///< Runs one frame of dt seconds.
     void advance(float seconds, int fps = 60);  ///< Runs round(seconds*fps) frames of 1/fps.

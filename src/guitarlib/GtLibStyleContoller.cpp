@@ -35,6 +35,14 @@ float frameTime() {
     return engine::Engine::current().clock().deltaTime();
 }
 
+// The newest fade of a decoration wins: one still running from the last drag would otherwise
+// bring it back (a name showing while the view is dragged again).
+template <class T>
+engine::Tween& fadeTo(T& target, float alpha, float seconds) {
+    engine::killTweens(&target);
+    return engine::tweenFade(target, alpha, seconds);
+}
+
 }  // namespace
 
 void GtLibStyleContoller::start() {
@@ -43,7 +51,11 @@ void GtLibStyleContoller::start() {
     libLight = componentOf<engine::Image>("Lihgt");
     gtLibAS = componentOf<engine::AudioSource>("GtLibAS");
     if (GtLibRect != nullptr) {
-        GtLibRect->addBeginDragListener([this](engine::PointerEvent&) { decorateFade(); });
+        GtLibRect->addBeginDragListener([this](engine::PointerEvent&) {
+            // A finger catching the view mid-snap takes it over.
+            engine::killTweens(GtLibRect);
+            decorateFade();
+        });
         GtLibRect->addEndDragListener([this](engine::PointerEvent&) { onDragEnd(); });
     }
     addBtListener();
@@ -95,14 +107,14 @@ void GtLibStyleContoller::setGtPicStyle() {
 
 void GtLibStyleContoller::decorateFade() {
     if (engine::Image* bg = gtBG[size_t(pageIndex)])
-        engine::tweenFade(*bg, 0, kFadeOutSeconds);
+        fadeTo(*bg, 0, kFadeOutSeconds);
     if (gtName != nullptr)
-        engine::tweenFade(*gtName, 0, kFadeOutSeconds);
+        fadeTo(*gtName, 0, kFadeOutSeconds);
     if (libLight != nullptr)
-        engine::tweenFade(*libLight, 0.6f, kFadeOutSeconds);
+        fadeTo(*libLight, 0.6f, kFadeOutSeconds);
     for (engine::Image* line : decLine)
         if (line != nullptr)
-            engine::tweenFade(*line, 0, kFadeOutSeconds);
+            fadeTo(*line, 0, kFadeOutSeconds);
 }
 
 void GtLibStyleContoller::setScrollRect() {
@@ -124,18 +136,19 @@ void GtLibStyleContoller::setScrollRect() {
 void GtLibStyleContoller::decorateShow() {
     const size_t i = size_t(pageIndex);
     if (gtBG[i] != nullptr)
-        engine::tweenFade(*gtBG[i], 1, kFadeInSeconds);
+        fadeTo(*gtBG[i], 1, kFadeInSeconds);
     if (gtName != nullptr) {
         gtName->text = gtNames[i];
-        engine::tweenFade(*gtName, 1, kFadeInSeconds);
+        fadeTo(*gtName, 1, kFadeInSeconds);
     }
     if (libLight != nullptr) {
+        engine::killTweens(libLight);
         libLight->color = libLightColor[i].toColor();
-        engine::tweenFade(*libLight, 1, kFadeInSeconds);
+        fadeTo(*libLight, 1, kFadeInSeconds);
     }
     for (engine::Image* line : decLine)
         if (line != nullptr)
-            engine::tweenFade(*line, 1, kFadeInSeconds);
+            fadeTo(*line, 1, kFadeInSeconds);
 }
 
 void GtLibStyleContoller::previewPlay() {

@@ -82,6 +82,30 @@ TEST_F(GuitarLibTest, ADragBeginFadesTheDecorations) {
     h->release(0);
 }
 
+TEST_F(GuitarLibTest, ASecondDragSoonAfterTheFirstKeepsTheDecorationsFadedAndTheViewInHand) {
+    openLibrary();
+    GtLibStyleContoller& c = lib();
+    dragBy(-kPage - 200);  // ends at 0.257: the snap to page 1 (0.25 s) and its fade-in begin
+    const engine::Vec2 from = engine::HeadlessEngine::centerOf(el("GtLibRect"));
+    h->press(0, from);
+    float atBegin = -1;
+    for (int i = 1; i <= 48; ++i) {  // caught at once and held for 0.8 s, 4 units per frame
+        h->move(0, {from.x + 4 * float(i), from.y});
+        if (atBegin < 0 && c.GtLibRect->dragging())
+            atBegin = c.GtLibRect->horizontalNormalizedPosition() + 4.0f * float(i) / (5 * kPage);
+        h->step();
+        if (i == 9) {
+            // After the frame's tweens the view is where the finger put it, not on the
+            // interrupted snap (which would be at 0.22 by now).
+            EXPECT_NEAR(c.GtLibRect->horizontalNormalizedPosition(), atBegin - 36.0f / (5 * kPage),
+                        0.002f);
+        }
+    }
+    EXPECT_NEAR(el("GtName").getComponent<engine::Text>()->color.a, 0, 1e-4f);
+    EXPECT_NEAR(c.gtBG[1]->color.a, 0, 1e-4f);
+    h->release(0);
+}
+
 TEST_F(GuitarLibTest, ADragEndingOnTheShowingPageFadesInAndPlaysAgain) {
     openLibrary();
     h->audio().clear();

@@ -129,7 +129,7 @@ void buildGuitarLibScreen(engine::Element& root) {
     choose.element().setActive(false);  // the controller shows it when it starts
     c.playBts = {&choose.element()};
 
-    ui::text(root, "GtLibHint", "Swipe to browse the instruments", 30, {0, -300}, {900, 50},
+    ui::text(root, "GtLibHint", "Drag to browse the instruments", 30, {0, -300}, {900, 50},
              ui::kMuted);
 
     engine::Text& toast = ui::text(root, "txt", "", 34, {0, -200}, {1200, 60}, ui::kLight);

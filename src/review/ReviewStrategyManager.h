@@ -69,8 +69,11 @@ class ReviewStrategyManager : public engine::Component {
     /// The ticket between the two steps of a request; none otherwise.
     std::optional<engine::ReviewTicket> _playReviewInfo;
 
+    /// Set-up when its element wakes: a second manager destroys its own element.
     void awake() override;
+    /// Forgets the instance when its element goes.
     void onDestroy() override;
+    /// Forgets the instance if the element is freed without onDestroy.
     ~ReviewStrategyManager() override;
     /// Forgets the single instance (tests, after their engine is gone).
     static void ResetForTests() { instance = nullptr; }

@@ -13,7 +13,9 @@ namespace engine {
 /// Records each call; completes at once unless held, with the error code the test chose.
 class RecordingStoreReview : public StoreReview {
   public:
+    /// Records "request"; completes (unless held) with the chosen error, or a new ticket.
     std::shared_ptr<ReviewOperation> requestReviewFlow() override;
+    /// Records "launch <ticket id>"; completes (unless held) without error.
     std::shared_ptr<ReviewOperation> launchReviewFlow(const ReviewTicket& ticket) override;
 
     /// "request" and "launch <ticket id>", in call order.
@@ -44,6 +46,7 @@ class VirtualWallClock : public WallClock {
   public:
     /// Starts at `start` (default 2026-01-01 00:00:00 UTC) at virtual time 0.
     explicit VirtualWallClock(std::chrono::sys_seconds start = defaultStart());
+    /// The start plus the engine's unscaled virtual time plus every shift, whole seconds.
     std::chrono::sys_seconds now() const override;
     void shift(std::chrono::seconds by) { offset_ += by; }  ///< Moves the clock by `by`.
     /// 2026-01-01 00:00:00 UTC.

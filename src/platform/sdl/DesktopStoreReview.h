@@ -9,13 +9,16 @@ namespace engine::sdl {
 /// and one log line says so. No rating is ever reported as given.
 class DesktopStoreReview : public StoreReview {
   public:
+    /// Completes at once with a ticket and logs that no store is there.
     std::shared_ptr<ReviewOperation> requestReviewFlow() override;
+    /// Completes at once; nothing is shown.
     std::shared_ptr<ReviewOperation> launchReviewFlow(const ReviewTicket& ticket) override;
 };
 
 /// The system's calendar clock.
 class SystemWallClock : public WallClock {
   public:
+    /// The system clock's UTC time, whole seconds.
     std::chrono::sys_seconds now() const override;
 };
 

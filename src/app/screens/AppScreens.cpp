@@ -1,5 +1,6 @@
 #include "app/screens/AppScreens.h"
 
+#include "app/screens/GuitarLibScreen.h"
 #include "app/screens/GuitarScreen.h"
 #include "app/screens/IntroPageScreen.h"
 #include "app/screens/LoadingTemplate.h"
@@ -22,7 +23,7 @@ void registerAppScreens(engine::Engine& engine) {
     s.registerScreen("IntroPage", buildIntroPageScreen);
     s.registerScreen("Guitar", buildGuitarScreen);
     s.registerScreen("ChordLib", buildChordLibPlaceholder);
-    s.registerScreen("GuitarLib", buildGuitarLibPlaceholder);
+    s.registerScreen("GuitarLib", buildGuitarLibScreen);
     s.registerScreen("Solo", buildSoloScreen);
     s.registerScreen("Tutorial", buildTutorialScreen);
     registerLoadingTemplate(engine.resources());

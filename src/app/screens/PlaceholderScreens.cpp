@@ -34,9 +34,4 @@ void buildChordLibPlaceholder(engine::Element& root) {
     homeButton(root);
 }
 
-void buildGuitarLibPlaceholder(engine::Element& root) {
-    titled(root, "Instrument choice \u2014 coming soon", "Six instrument sounds and skins.");
-    homeButton(root);
-}
-
 }  // namespace app

@@ -7,7 +7,5 @@ namespace app {
 
 /// "ChordLib" stand-in: title and a home button.
 void buildChordLibPlaceholder(engine::Element& root);
-/// "GuitarLib" stand-in: title and a home button.
-void buildGuitarLibPlaceholder(engine::Element& root);
 
 }  // namespace app

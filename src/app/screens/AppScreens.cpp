@@ -1,5 +1,6 @@
 #include "app/screens/AppScreens.h"
 
+#include "app/screens/ChordLibScreen.h"
 #include "app/screens/GuitarScreen.h"
 #include "app/screens/LoadingTemplate.h"
 #include "app/screens/PlaceholderScreens.h"
@@ -18,7 +19,7 @@ void registerAppScreens(engine::Engine& engine) {
     s.registerScreen("Splash", buildSplashScreen);
     s.registerScreen("IntroPage", buildIntroPlaceholder);
     s.registerScreen("Guitar", buildGuitarScreen);
-    s.registerScreen("ChordLib", buildChordLibPlaceholder);
+    s.registerScreen("ChordLib", buildChordLibScreen);
     s.registerScreen("GuitarLib", buildGuitarLibPlaceholder);
     s.registerScreen("Solo", buildSoloPlaceholder);
     registerLoadingTemplate(engine.resources());

@@ -46,11 +46,6 @@ void buildIntroPlaceholder(engine::Element& root) {
     });
 }
 
-void buildChordLibPlaceholder(engine::Element& root) {
-    titled(root, "Chord library \u2014 coming soon", "Chord diagrams by root and name.");
-    homeButton(root);
-}
-
 void buildGuitarLibPlaceholder(engine::Element& root) {
     titled(root, "Instrument choice \u2014 coming soon", "Six instrument sounds and skins.");
     homeButton(root);

@@ -7,8 +7,6 @@ namespace app {
 
 /// "IntroPage" stand-in: a "Continue" button that clears `first_Open` and goes to "Guitar".
 void buildIntroPlaceholder(engine::Element& root);
-/// "ChordLib" stand-in: title and a home button.
-void buildChordLibPlaceholder(engine::Element& root);
 /// "GuitarLib" stand-in: title and a home button.
 void buildGuitarLibPlaceholder(engine::Element& root);
 /// "Solo" stand-in: title and a home button.

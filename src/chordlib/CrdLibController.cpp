@@ -69,6 +69,8 @@ void CrdLibController::start() {
 }
 
 std::vector<int> CrdLibController::tableTones() {
+    if (_tableRead)
+        return _tableTones;
     std::set<int> tones;
     for (const std::string& root : Dao::ChordDao::GetChordRootNames())
         for (const std::string& mode : Dao::ChordDao::GetModesByRootName(root))
@@ -76,7 +78,14 @@ std::vector<int> CrdLibController::tableTones() {
                 for (int t : c.GetRealNoteList())
                     if (t != -1)
                         tones.insert(t);
-    return {tones.begin(), tones.end()};
+    _tableTones.assign(tones.begin(), tones.end());
+    _tableRead = true;
+    return _tableTones;
+}
+
+void CrdLibController::ResetForTests() {
+    _tableTones.clear();
+    _tableRead = false;
 }
 
 void CrdLibController::makeVoices(const std::vector<int>& tones) {

@@ -8,6 +8,7 @@
 
 #include "app/screens/ChordLibScreen.h"
 #include "app/screens/GuitarScreen.h"
+#include "chordlib/CrdLibController.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
 #include "foundation/Util.h"
@@ -26,6 +27,7 @@ void resetStatics() {
     Dao::UserPortraitDao::portrait.reset();
     Logic::ResourceManager::ResetForTests();
     Logic::ChordCollectionLogic::ResetForTests();
+    Controller::CrdLibController::ResetForTests();
     auto& bar = ObjectPool::ChordCollectionPool::Instance();
     bar.chordCollections.clear();
     bar.chordItemCollections.clear();
@@ -60,6 +62,7 @@ void ChordLibTest::TearDown() {
 
 void ChordLibTest::useTable(const std::vector<Row>& rows) const {
     Dao::ChordDao::Reset();
+    Controller::CrdLibController::ResetForTests();
     SQLite::Database db((h->dataDir() / "chords.db").string(),
                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db.exec("DROP TABLE IF EXISTS Chord");

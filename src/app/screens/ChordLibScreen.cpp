@@ -214,12 +214,9 @@ void buildChordLibScreen(Element& root) {
     Element& canvas = root.createChild("Canvas");
     canvas.rect().sizeDelta = engine::kCanvasSize;
 
+    // The start screen's picture with its dimming drawn in, so a frame copies it once.
     Element& bg = canvas.createChild("BackGround");
-    picture(bg, "Images/SplashBackground");
-    Element& shade = bg.createChild("Shade");
-    shade.rect().stretch();
-    shade.addComponent<engine::Image>().color = {0.01f, 0.03f, 0.04f, 0.55f};
-    shade.getComponent<engine::Image>()->raycastTarget = false;
+    picture(bg, "Images/ChordLibBackground");
 
     Element& main = canvas.createChild("MainArea");
     main.rect().stretch();

@@ -153,6 +153,8 @@ void ChordGraphic::setEditButton() {
 }
 
 void ChordGraphic::paintAddButton(bool added) {
+    if (hintLable != nullptr)
+        hintLable->text = added ? kHintAdded : kHintFree;
     if (addChordButton == nullptr)
         return;
     if (auto* image = addChordButton->getComponent<engine::Image>())

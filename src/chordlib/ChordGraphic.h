@@ -39,7 +39,8 @@ class ChordGraphic : public engine::Component {
     engine::Element* fretNeck = nullptr;             ///< Nut bar, shown from the first fret.
     engine::Element* addChordButton = nullptr;       ///< The add button, a direct child.
     engine::Text* nameLable = nullptr;               ///< Optional label showing the chord's name.
-    engine::Toggle* toggle = nullptr;  ///< The diagram's toggle (on the frame holding it).
+    engine::Text* hintLable = nullptr;  ///< Optional line saying whether the chord is on the bar.
+    engine::Toggle* toggle = nullptr;   ///< The diagram's toggle (on the frame holding it).
 
     Chord crdInGraphic;            ///< The chord shown.
     Chord chodInGraph;             ///< The chord shown (read and written by the add button).
@@ -57,7 +58,11 @@ class ChordGraphic : public engine::Component {
     void showAddButton(bool chordChosen);
     /// Sets the add button's colour and angle from whether the chord is on the add panel.
     void setEditButton();
-    /// Gives the add button the look of an added (true) or a free (false) chord.
+    /// Hint shown under the name of a chord that is on the add panel.
+    static constexpr const char* kHintAdded = "on your chord bar";
+    /// Hint shown under the name of any other chord.
+    static constexpr const char* kHintFree = "tap to hear";
+    /// Gives the add button (and the hint) the look of an added (true) or a free (false) chord.
     void paintAddButton(bool added);
     /// Arpeggiates the six tones (string 6 first, 0.21 s apart), then strums them (0.05 s).
     engine::Routine crdPlayCore(std::vector<int> tones);

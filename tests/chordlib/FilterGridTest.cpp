@@ -247,3 +247,42 @@ TEST_F(ChordLibTest, VoicesOfEveryTableToneExistBeforeAnyTouch) {
         tap("CrdOutline_" + std::to_string(i));
     EXPECT_EQ(h->audio().voiceCount(), voices);
 }
+
+TEST_F(ChordLibTest, ScreenAreasFitTheCanvasAndTheirParts) {
+    putBar({1, 305, 605, 751, 1051, 1355});
+    openLibrary();
+    tap("Root_E");
+    tap("Mode_Em7");  // the largest grid: five frames in three rows
+    const engine::Rect canvas{0, 0, 1920, 1080};
+    auto inside = [](const engine::Rect& outer, const engine::Rect& inner) {
+        return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+               inner.x + inner.w <= outer.x + outer.w + 0.5f &&
+               inner.y + inner.h <= outer.y + outer.h + 0.5f;
+    };
+    const engine::Rect content = el("Content").rect().canvasRect();
+    const engine::Rect panelRect = el("CrdAddPanel").rect().canvasRect();
+    const engine::Rect filterRect = el("Filter").rect().canvasRect();
+    for (const engine::Rect& r : {content, panelRect, filterRect})
+        EXPECT_TRUE(inside(canvas, r));
+    EXPECT_LE(filterRect.x + filterRect.w, content.x);  // side by side, not overlapping
+    EXPECT_LE(content.y + content.h, panelRect.y + 0.5f);
+    for (engine::Element* item : panel().crdsOnPanel)
+        EXPECT_TRUE(inside(panelRect, item->rect().canvasRect())) << item->name();
+    ASSERT_EQ(grid().activeGraphCount, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(inside(content, el("CrdOutline_" + std::to_string(i)).rect().canvasRect()))
+            << i;
+    for (engine::Element* item : filter().rootItems)
+        EXPECT_TRUE(inside(filterRect, item->rect().canvasRect())) << item->name();
+}
+
+TEST_F(ChordLibTest, DraggingTheNameListScrollsItWithoutChoosingAName) {
+    openLibrary();
+    auto* scroll = el("ModScroll").getComponent<engine::ScrollRect>();
+    const engine::Vec2 from = engine::HeadlessEngine::centerOf(el("Mode_C7"));
+    h->swipe({from, from + engine::Vec2{0, 300}}, 0.3f);
+    h->advance(0.5f);
+    EXPECT_LT(scroll->verticalNormalizedPosition(), 1);
+    EXPECT_EQ(filter().chosenMod, "C");
+    EXPECT_TRUE(isOn(el("Mode_C")));
+}

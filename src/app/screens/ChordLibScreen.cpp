@@ -131,7 +131,7 @@ void buildCrdOutline(Element& frame) {
     Element& hint = frame.createChild("Hint");
     hint.rect().sizeDelta = {250, 40};
     hint.rect().anchoredPosition = {60, -28};
-    text(hint, "tap to hear", 22, kMuted);
+    auto& hintText = text(hint, Controller::ChordGraphic::kHintFree, 22, kMuted);
 
     // The chart's origin: string 6 at x 0, the nut at y 0 (chart units, y up).
     Element& g = frame.createChild("Graphic");
@@ -141,6 +141,7 @@ void buildCrdOutline(Element& frame) {
     auto& graphic = g.addComponent<ChordGraphic>();
     graphic.toggle = &toggle;
     graphic.nameLable = &nameText;
+    graphic.hintLable = &hintText;
 
     Element& board = g.createChild("Board");
     atOrigin(board, {-8, 2}, {151, 160}, {0, 1});

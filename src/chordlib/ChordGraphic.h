@@ -59,7 +59,7 @@ class ChordGraphic : public engine::Component {
     /// Sets the add button's colour and angle from whether the chord is on the add panel.
     void setEditButton();
     /// Hint shown under the name of a chord that is on the add panel.
-    static constexpr const char* kHintAdded = "on your chord bar";
+    static constexpr const char* kHintAdded = "on your bar";
     /// Hint shown under the name of any other chord.
     static constexpr const char* kHintFree = "tap to hear";
     /// Gives the add button (and the hint) the look of an added (true) or a free (false) chord.

@@ -229,6 +229,6 @@ TEST_F(ChordLibTest, AddButtonIsRedAndTurnedForAChordOnThePanel) {
         EXPECT_NEAR(color.b, want.b, 1e-6);
         EXPECT_EQ(color.a, 1);
         EXPECT_FLOAT_EQ(button.rect().rotation, l.added ? 45 : 0);
-        EXPECT_EQ(diagram(l.frame).hintLable->text, l.added ? "on your chord bar" : "tap to hear");
+        EXPECT_EQ(diagram(l.frame).hintLable->text, l.added ? "on your bar" : "tap to hear");
     }
 }

@@ -1,10 +1,10 @@
 #include "app/screens/AppScreens.h"
 
+#include "app/screens/ChordLibScreen.h"
 #include "app/screens/GuitarLibScreen.h"
 #include "app/screens/GuitarScreen.h"
 #include "app/screens/IntroPageScreen.h"
 #include "app/screens/LoadingTemplate.h"
-#include "app/screens/PlaceholderScreens.h"
 #include "app/screens/SoloScreen.h"
 #include "app/screens/SplashScreen.h"
 #include "app/screens/TutorialScreen.h"
@@ -22,7 +22,7 @@ void registerAppScreens(engine::Engine& engine) {
     s.registerScreen("Splash", buildSplashScreen);
     s.registerScreen("IntroPage", buildIntroPageScreen);
     s.registerScreen("Guitar", buildGuitarScreen);
-    s.registerScreen("ChordLib", buildChordLibPlaceholder);
+    s.registerScreen("ChordLib", buildChordLibScreen);
     s.registerScreen("GuitarLib", buildGuitarLibScreen);
     s.registerScreen("Solo", buildSoloScreen);
     s.registerScreen("Tutorial", buildTutorialScreen);

@@ -54,7 +54,11 @@ grep -q '"id":1355' "$work/data/chord_collection.json" && fail "Am is still in t
 
 # The strum sounds: the 0.6 s after the drag began carry sound.
 total=$(soxi -D "$work/mix.wav")
-pluck_start=$(awk -v t="$total" 'BEGIN { printf "%.3f", t - (6 * 0.7 + 1.5 + 0.2) }')
+# Six plucks 0.7 s apart (plus a frame each), then 1.5 s: the first one is about 5.1 s before
+# the end. Start the window on aubio's onset of that first pluck, after the strum has decayed.
+first_pluck=$(aubioonset -i "$work/mix.wav" 2>/dev/null |
+    awk -v from="$(awk -v t="$total" 'BEGIN { print t - 5.4 }')" '$1 >= from { print $1; exit }')
+pluck_start=$(awk -v p="$first_pluck" 'BEGIN { printf "%.3f", p - 0.01 }')
 strum_start=$(awk -v p="$pluck_start" 'BEGIN { printf "%.3f", p - 2.9 }')
 strum_rms=$(sox "$work/mix.wav" -n trim "$strum_start" 0.6 stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
 awk -v r="$strum_rms" 'BEGIN { exit !(r > 0.01) }' || fail "the strum is silent (RMS $strum_rms)"

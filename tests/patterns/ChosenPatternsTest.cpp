@@ -1,0 +1,1 @@
+// placeholder while the player tests settle

@@ -79,12 +79,10 @@ void PatternCell::editChosenPats() {
     setAddbtStyle();
 }
 
-void PatCellAddbt::awake() {
-    if (parent != nullptr)
-        parentCell = parent->getComponent<PatternCell>();
-}
-
 void PatCellAddbt::tap() {
+    // Taken here, not on waking: a button in a closed panel has not woken yet.
+    if (parentCell == nullptr && parent != nullptr)
+        parentCell = parent->getComponent<PatternCell>();
     if (parentCell == nullptr)
         return;
     if (engine::Toggle* t = parentCell->toggle())
@@ -95,11 +93,6 @@ void PatCellAddbt::tap() {
 void PatCellAddbt::onPointerClick(engine::PointerEvent& e) {
     (void)e;
     tap();
-}
-
-void PatCategory::awake() {
-    if (auto* t = element().getComponent<engine::Toggle>())
-        t->addListener([this](bool on) { onToggle(on); });
 }
 
 void PatCategory::onToggle(bool on) {

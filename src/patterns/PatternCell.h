@@ -42,10 +42,8 @@ class PatternCell : public engine::Component {
 class PatCellAddbt : public engine::Component {
   public:
     engine::Element* parent = nullptr;  ///< The cell element; set with the template.
-    PatternCell* parentCell = nullptr;  ///< That element's cell, taken when the button wakes.
+    PatternCell* parentCell = nullptr;  ///< That element's cell, taken on first use.
 
-    /// Takes the cell of `parent`.
-    void awake() override;
     /// The tap: the cell's toggle on, then its editChosenPats().
     void tap();
     /// Taps arrive as clicks.
@@ -56,11 +54,10 @@ class PatCellAddbt : public engine::Component {
     void onPointerClick(engine::PointerEvent& e) override;
 };
 
-/// A list tab ("StrumTitle" or "FingerTitle"): dark while on, and shows its list.
+/// A list tab ("StrumTitle" or "FingerTitle"): dark while on, and shows its list. The screen
+/// binds it to the tab's toggle (the tabs may be hidden, and hidden components do not wake).
 class PatCategory : public engine::Component {
   public:
-    /// Binds itself to the toggle on its element.
-    void awake() override;
     /// The tab's toggle changed.
     void onToggle(bool on);
 };

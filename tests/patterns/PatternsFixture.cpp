@@ -123,7 +123,10 @@ Pattern PatternsTest::pattern(int bpm, int beat, const std::vector<std::pair<int
 }
 
 Logic::PlayPatternLogic& PatternsTest::newPlayer() {
-    return h->screens().currentRoot().createChild("TestPlayer").addComponent<Logic::PlayPatternLogic>();
+    return h->screens()
+        .currentRoot()
+        .createChild("TestPlayer")
+        .addComponent<Logic::PlayPatternLogic>();
 }
 
 void PatternsTest::tune(const std::string& frets) {

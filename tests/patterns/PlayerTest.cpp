@@ -122,9 +122,15 @@ TEST_F(PatternsTest, SweepsAndSingleStrings) {
         std::vector<int> tones;
     };
     const Case cases[] = {
-        {"61 with string 5 closed", "0,-1,0,0,0,0", 61, {0, 0.03, 0.045, 0.06, 0.075},
+        {"61 with string 5 closed",
+         "0,-1,0,0,0,0",
+         61,
+         {0, 0.03, 0.045, 0.06, 0.075},
          {3, 13, 18, 22, 27}},
-        {"16 upward, all open", "0,0,0,0,0,0", 16, {0, 0.015, 0.03, 0.045, 0.06, 0.075},
+        {"16 upward, all open",
+         "0,0,0,0,0,0",
+         16,
+         {0, 0.015, 0.03, 0.045, 0.06, 0.075},
          {27, 22, 18, 13, 8, 3}},
         {"31 treble down", "0,0,0,0,0,0", 31, {0, 0.015, 0.03}, {18, 22, 27}},
         {"33 is one string", "0,0,0,0,0,0", 33, {0}, {18}},
@@ -302,8 +308,8 @@ TEST_F(PatternsTest, EmptyOrEndlessBarsDoNotHang) {
 TEST_F(PatternsTest, CodesThatNameNoStringAreIgnored) {
     loadGuitar();
     auto& player = newPlayer();
-    player.SetPattern(pattern(120, 44, {{0, 7}, {0, 9}, {0, -1}, {0, 70}, {0, 17}, {0, 105},
-                                        {0, 60}, {1, 1}}));
+    player.SetPattern(
+        pattern(120, 44, {{0, 7}, {0, 9}, {0, -1}, {0, 70}, {0, 17}, {0, 105}, {0, 60}, {1, 1}}));
     player.PlayOnce();
     h->advance(0.5);
     const auto got = heard();

@@ -125,7 +125,8 @@ Element& tab(Element& tabs, const char* name, const char* caption, float x) {
     image.color = ColorBank::Instance().uiGrayDeep;
     auto& toggle = t.addComponent<engine::Toggle>();
     toggle.setGroup(tabs.getComponent<engine::ToggleGroup>());
-    t.addComponent<Controller::PatCategory>();
+    auto& category = t.addComponent<Controller::PatCategory>();
+    toggle.addListener([&category](bool on) { category.onToggle(on); });
     Element& text = t.createChild("Text");
     text.rect().stretch();
     label(text, caption, 30, engine::TextAlign::Center).bold = true;

@@ -45,7 +45,7 @@ void buildProgressionCell(Element& cell) {
     auto& c = cell.addComponent<Controller::ProgressionCell>();
     c.cpgPlayer = &cell.addComponent<Logic::PlayPatternLogic>();
 
-    Element& play = cell.createChild("PlayBt");
+    Element& play = cell.createChild("ProgressionPlayBt");
     topLeft(play, {64, 64}, 48, kCellSize.y / 2);
     picture(play, "Images/PatternPlay", true);
     c.playBt = &play.addComponent<engine::Button>();
@@ -58,7 +58,7 @@ void buildProgressionCell(Element& cell) {
     t.wrap = false;
     c.nameText = &t;
 
-    Element& add = cell.createChild("AddBt");
+    Element& add = cell.createChild("ProgressionAddBt");
     topLeft(add, {64, 64}, kCellSize.x - 48, kCellSize.y / 2);
     picture(add, "Images/ProgressionAdd", true);
     c.addBt = &add.addComponent<engine::Button>();

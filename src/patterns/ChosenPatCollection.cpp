@@ -41,6 +41,13 @@ void PatInGroup::patternToggleBehavior(bool toggleOn) {
         player->Stop();
 }
 
+void PatInGroup::onDisable() {
+    if (element().isDestroyed())
+        return;
+    if (engine::Toggle* t = toggle(); t != nullptr && t->isOn())
+        t->setIsOn(false);
+}
+
 void PatInGroup::deletBtGo(bool shown) {
     if (deletBt != nullptr)
         deletBt->setActive(shown);

@@ -36,6 +36,9 @@ class PatInGroup : public engine::Component {
     void deletBtGo(bool shown);
     /// The slot's toggle (on the same element), or null.
     engine::Toggle* toggle() const;
+    /// A slot that goes out of sight (its panel hidden) switches off: hiding has ended its
+    /// playback, and it must not look on while silent.
+    void onDisable() override;
 };
 
 /// The delete button of a slot: removes the slot's pattern through its list cell.

@@ -263,3 +263,36 @@ TEST_F(ChosenTest, PreviewPlaysOneBarBesideALoopingSlot) {
     EXPECT_EQ(tonesBetween(t0, t0 + 0.01).size(), 4u);
     EXPECT_EQ(tonesBetween(t0 + 2.0, t0 + 2.01).size(), 2u);  // the preview is over
 }
+
+TEST_F(ChosenTest, OpeningTheProgressionsSwitchesThePlayingSlotOff) {
+    start(R"({"PatIdx":[0,1]})");
+    slot(0).toggle()->setIsOn(true);
+    h->advance(0.6);
+    h->tap(engine::HeadlessEngine::centerOf(el("ProgressionEditBt")));
+    h->step();
+    EXPECT_FALSE(el("PannelVertcal").activeInHierarchy());
+    EXPECT_FALSE(slot(0).toggle()->isOn());
+    EXPECT_FALSE(slot(0).player->isPlaying);
+    h->tap(engine::HeadlessEngine::centerOf(el("ProgressionEditBt")));
+    h->step();
+    h->audio().clear();
+    h->advance(2.5);
+    EXPECT_TRUE(heard().empty());
+    EXPECT_EQ(slot(0).nowImg->getComponent<engine::Image>()->color, ColorBank::Instance().uiWhite);
+}
+
+TEST_F(ChosenTest, ComingBackToTheScreenRebuildsListsAndSlots) {
+    start(R"({"PatIdx":[4,2]})");
+    h->load("Blank");
+    putData("UserPattern.json", R"({"PatIdx":[5]})");
+    loadGuitar();
+    EXPECT_EQ(slots(), (std::vector<int>{5}));
+    auto& list = PatternListLogic::Instance();
+    EXPECT_EQ(list.strumCells.size(), 7u);
+    EXPECT_EQ(el("Strumming Pattern List").childCount(), 7u);
+    ASSERT_NE(list.patternPlayer, nullptr);
+    h->tap(engine::HeadlessEngine::centerOf(el("PatternBtn")));
+    cellOf(0).PlayBt->getComponent<engine::Button>()->click();
+    h->advance(0.1);
+    EXPECT_EQ(heard().size(), 2u);  // strings 5 and 4 on the first beat
+}

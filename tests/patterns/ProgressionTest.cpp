@@ -180,3 +180,29 @@ TEST_F(ProgressionTest, MissingChordsAndPatternsAreSkipped) {
     EXPECT_EQ(tonesBetween(t0 + 2, t0 + 4), repeat(kC, 4));
     EXPECT_EQ(tonesBetween(t0 + 4, t0 + 6), repeat(kG, 4));
 }
+
+TEST_F(ProgressionTest, CellsScrolledOutOfTheListTakeNoTouches) {
+    putData("Patterns.json", catalogueJson(3, 2));
+    std::string many = R"({"progressions":[)";
+    for (int i = 0; i < 20; ++i)
+        many += std::string(i ? "," : "") + R"({"id":1,"cid":[1,1051,1],"name":"C G C","patType":0,"patIdx":0})";
+    putData("CrdProgression.json", many + "]}");
+    loadGuitar();
+    logic().panelSwitch();
+    h->step();
+    auto& view = el("ProgressionView");
+    auto* scroll = view.getComponent<engine::ScrollRect>();
+    scroll->setVerticalNormalizedPosition(0.5f);
+    h->step();
+    // a point above the view, on the chord bar's last item: cells scrolled up lie there,
+    // clipped away; the chord item takes the tap
+    const engine::Rect r = view.rect().canvasRect();
+    const engine::Rect am = el("ChordItem_1355").rect().canvasRect();
+    const engine::Vec2 p{r.x + 10, am.center().y};
+    ASSERT_TRUE(am.contains(p));
+    ASSERT_GT(p.y, r.y + r.h);
+    h->tap(p);
+    h->step();
+    EXPECT_EQ(logic().playingPlayer, nullptr);
+    EXPECT_EQ(Logic::ChordCollectionLogic::hilightCrdId->Id, 1355);
+}

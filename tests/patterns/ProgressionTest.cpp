@@ -185,7 +185,8 @@ TEST_F(ProgressionTest, CellsScrolledOutOfTheListTakeNoTouches) {
     putData("Patterns.json", catalogueJson(3, 2));
     std::string many = R"({"progressions":[)";
     for (int i = 0; i < 20; ++i)
-        many += std::string(i ? "," : "") + R"({"id":1,"cid":[1,1051,1],"name":"C G C","patType":0,"patIdx":0})";
+        many += std::string(i ? "," : "") +
+                R"({"id":1,"cid":[1,1051,1],"name":"C G C","patType":0,"patIdx":0})";
     putData("CrdProgression.json", many + "]}");
     loadGuitar();
     logic().panelSwitch();
@@ -198,9 +199,10 @@ TEST_F(ProgressionTest, CellsScrolledOutOfTheListTakeNoTouches) {
     // clipped away; the chord item takes the tap
     const engine::Rect r = view.rect().canvasRect();
     const engine::Rect am = el("ChordItem_1355").rect().canvasRect();
-    const engine::Vec2 p{r.x + 10, am.center().y};
+    const engine::Vec2 p{r.x + 30, am.center().y};
     ASSERT_TRUE(am.contains(p));
     ASSERT_GT(p.y, r.y + r.h);
+    ASSERT_TRUE(el("ProgressionList").rect().canvasRect().contains(p));
     h->tap(p);
     h->step();
     EXPECT_EQ(logic().playingPlayer, nullptr);

@@ -173,8 +173,6 @@ void buildPatternPanel(Element& root) {
     topLeft(view, {kListWidth, kPanelSize.y - 120}, (kPanelSize.x - kStripWidth) / 2,
             100 + (kPanelSize.y - 120) / 2);
     picture(view, "Images/PatternListBg", true);
-    // The mask keeps cells scrolled out of the view from taking touches meant for the strings.
-    view.addComponent<engine::RectMask>();
     auto& scroll = view.addComponent<engine::ScrollRect>();
     scroll.horizontal = false;
     patternList(view, "Strumming Pattern List");

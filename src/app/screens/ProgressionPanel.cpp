@@ -82,8 +82,6 @@ void buildProgressionPanel(Element& root) {
     Element& view = area.createChild("ProgressionView");
     topLeft(view, kViewSize, 1920 - 20 - kViewSize.x / 2, 195 + kViewSize.y / 2);
     picture(view, "Images/ProgressionPanel", true);
-    // The mask keeps cells scrolled out of the view from taking touches meant for the chord bar.
-    view.addComponent<engine::RectMask>();
     auto& scroll = view.addComponent<engine::ScrollRect>();
     scroll.horizontal = false;
     Element& list = view.createChild("ProgressionList");

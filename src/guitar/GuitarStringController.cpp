@@ -16,14 +16,18 @@ bool GuitarStringController::gameRunning() const {
     return false;
 }
 
-void GuitarStringController::playString() {
+void GuitarStringController::playString(std::optional<double> due) {
     if (isClosed)
         return;
     if (!gameRunning())
         audioSource = Logic::ResourceManager::GetAudioSourceByNote(
             ObjectPool::GuitarStringPool::Instance().GetGuitarStringNote(stringNum));
-    if (audioSource != nullptr)
-        audioSource->play();
+    if (audioSource != nullptr) {
+        if (due)
+            audioSource->playAt(*due);
+        else
+            audioSource->play();
+    }
     playStrAni();
     playShadowAni();
     // The hit matcher (matcher->checkMatch(stringNum)) joins with the song game; null until then.

@@ -1,6 +1,8 @@
 #pragma once
 // One string of the "Guitar" screen: sounds its tone when a touch enters it, with a flash.
 
+#include <optional>
+
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Element.h"
@@ -37,8 +39,9 @@ class GuitarStringController : public engine::Component {
     static constexpr float kStrikeSeconds = 0.2f;  ///< Length of both strike halves, s.
     static constexpr float kShadowAlpha = 0.68f;   ///< Shadow alpha at rest.
 
-    /// The sounding operation: a touch entering the string, or a pattern player's note.
-    void playString();
+    /// The sounding operation: a touch entering the string (now), or a pattern player's note
+    /// that is due at `due` (unscaled engine time, s), so its voice starts on that sample.
+    void playString(std::optional<double> due = std::nullopt);
     /// Gives the string its next tone during a song game (voice of `tone` from the bank).
     void setStrTone(int tone);
     /// String half of the strike: jump to playScale/playColor, ease back in 0.2 s.

@@ -30,8 +30,10 @@ void MainCameraController::start() {
     ObjectPool::GuitarStringPool::Instance().InitGuitarStringObject();
     if (engine::Element* container = engine::Engine::current().screens().find("ChordContainer"))
         Logic::ChordCollectionLogic::InitChordCollection(*container);
-    // 6-7: the pattern lists and the chosen-pattern group are built here by the patterns
-    // library (PatternListLogic, ChosenPatCollection) once it joins the screen.
+    // 6-7: the pattern lists and the chosen-pattern group (the patterns library, which
+    // builds on this one, so the screen hands its start in).
+    if (startPatterns)
+        startPatterns();
     // 8-9: the profile, and the beginner's pulse on the song button.
     if (Dao::UserPortraitDao::portrait == nullptr)
         Dao::UserPortraitDao::GetPortraitFromFile();

@@ -1,6 +1,8 @@
 #pragma once
 // The "Guitar" screen's controller: runs the screen start in its fixed order.
 
+#include <functional>
+
 #include "platform/Component.h"
 #include "platform/Element.h"
 #include "platform/Image.h"
@@ -15,6 +17,8 @@ class MainCameraController : public engine::Component {
 
     engine::Image* playBt = nullptr;        ///< Image of the song button's beginner highlight.
     engine::Element* playBtRect = nullptr;  ///< Element of that highlight.
+    /// Steps 6-7: builds the pattern lists and the chosen-pattern group; set by the screen.
+    std::function<void()> startPatterns;
 
     /// The screen start: voices, background, marking, strings, chord bar, profile, pulse.
     void start() override;

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "app/screens/PatternPanel.h"
+#include "app/screens/ProgressionPanel.h"
 #include "foundation/flow/NavigationButtons.h"
 #include "guitar/CrdFingerGuide.h"
 #include "guitar/GuitarStringController.h"
 #include "guitar/MainCameraController.h"
+#include "patterns/PatternListLogic.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 
@@ -178,8 +181,12 @@ void buildGuitarScreen(Element& root) {
     navButton<Util::GoGuitarLib>(root, "GuitarLibButton", "Images/IconGuitarLib", "Guitars", 1580);
     navButton<Util::GoSolo>(root, "SoloButton", "Images/IconSolo", "Solo", 1740);
 
+    buildPatternPanel(root);
+    buildProgressionPanel(root);
+
     Element& camera = root.createChild("MainCamera");
     auto& main = camera.addComponent<Controller::MainCameraController>();
     main.playBt = &playBt;
     main.playBtRect = &flash;
+    main.startPatterns = Logic::PatternListLogic::guitarScreenStart;
 }

@@ -1,0 +1,224 @@
+#include "patterns/ProgressionLogic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/CatalogueDao.h"
+#include "foundation/ChordDao.h"
+#include "foundation/TransfromBank.h"
+#include "foundation/UserDao.h"
+#include "guitar/ChordCollectionLogic.h"
+#include "guitar/ChordCollectionPool.h"
+#include "guitar/DataBank.h"
+#include "guitar/ResourceManager.h"
+#include "patterns/PatternCell.h"
+#include "patterns/PatternListLogic.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Tween.h"
+
+namespace Controller {
+
+namespace {
+
+// Patterns and chord changes share the audio clock, so a change lands before the step due
+// with it (the cell's routines tick before its player's).
+double now() {
+    return engine::Engine::current().clock().unscaledTime();
+}
+
+void setStrings(const Chord* chord) {
+    if (chord != nullptr)
+        Logic::ChordCollectionLogic::SetGuitarStringAudio(*chord);
+}
+
+void emptyStrings() {
+    Logic::ChordCollectionLogic::DelightChord();
+    Logic::ChordCollectionLogic::SetGuitarStringAudio(*Util::DataBank::Instance().emptyStr);
+}
+
+}  // namespace
+
+std::shared_ptr<Pattern> ProgressionCell::getPattern(int type, int idx) const {
+    auto& list = Logic::PatternListLogic::Instance();
+    const auto& cellsOfList = type != 0 ? list.fingerCells : list.strumCells;
+    if (idx < 0 || size_t(idx) >= cellsOfList.size())
+        return nullptr;
+    auto* cell = cellsOfList[size_t(idx)]->getComponent<PatternCell>();
+    return cell ? cell->patInCell : nullptr;
+}
+
+const Chord* ProgressionCell::getChord(int cid) const {
+    if (mother == nullptr)
+        return nullptr;
+    auto it = mother->pgsCrds.find(cid);
+    return it == mother->pgsCrds.end() ? nullptr : &it->second;
+}
+
+void ProgressionCell::stopPlaying() {
+    if (cpgPlayer != nullptr)
+        cpgPlayer->Stop();
+    stopAllRoutines();
+}
+
+void ProgressionCell::playProgression() {
+    if (mother != nullptr && mother->playingPlayer != nullptr)
+        mother->playingPlayer->stopPlaying();
+    const std::shared_ptr<Pattern> pattern = getPattern(patType, patIdx);
+    if (pattern == nullptr || cpgPlayer == nullptr || cids.empty()) {
+        engine::Log::warning("Progression has no pattern or no chords; not played");
+        return;
+    }
+    cpgPlayer->SetPattern(*pattern);
+    pgsDeltaT = cpgPlayer->_delta * float(cpgPlayer->_deltaCount);
+    if (mother != nullptr)
+        mother->playingPlayer = this;
+    changing_ = startRoutine(changeChord());
+
+    auto portrait = Dao::UserPortraitDao::portrait;
+    if (portrait == nullptr)
+        portrait = Dao::UserPortraitDao::GetPortraitFromFile();
+    if (portrait != nullptr) {
+        portrait->playProgressionCount += 1;
+        Dao::UserPortraitDao::WritePortraitFile(*portrait);
+    }
+    if (ProgressionLogic::onProgressionPlayed)
+        ProgressionLogic::onProgressionPlayed();
+}
+
+engine::Routine ProgressionCell::changeChord() {
+    // Chord i is due at the start + i bars, on the same clock and grid as the pattern's steps,
+    // so each change lands exactly on a bar line.
+    const double start = now();
+    const double bar = double(pgsDeltaT);
+    setStrings(getChord(cids[0]));
+    cpgPlayer->Play();
+    if (!(bar > 0) || !std::isfinite(bar)) {
+        cpgPlayer->Stop();
+        co_return;
+    }
+    for (size_t i = 1; i <= cids.size(); ++i) {
+        const double due = start + double(i) * bar;
+        co_await engine::waitUntil([due] { return now() + 1e-6 >= due; });
+        if (i < cids.size())
+            setStrings(getChord(cids[i]));
+    }
+    cpgPlayer->Stop();
+}
+
+void ProgressionCell::addProgression(const std::string& name) {
+    std::vector<Chord> chords;
+    for (int id : cids) {
+        if (const Chord* c = getChord(id))
+            chords.push_back(*c);
+        else
+            engine::Log::warning("Progression chord " + std::to_string(id) +
+                                 " is not in the table");
+    }
+    if (engine::Element* container = engine::Engine::current().screens().find("ChordContainer"))
+        Logic::ChordCollectionLogic::InitProgressionCrdCollection(chords, *container);
+    changeCollection(chords);
+    engine::Log::info("add progression :" + name);
+}
+
+void ProgressionCell::changeCollection(const std::vector<Chord>& chords) {
+    auto& pool = ObjectPool::ChordCollectionPool::Instance();
+    // The bar's items hold their records by identity; keep them when they already match.
+    const bool same = pool.chordItemCollections.size() == chords.size() &&
+                      std::equal(chords.begin(), chords.end(), pool.chordItemCollections.begin(),
+                                 [](const Chord& a, const std::shared_ptr<Chord>& b) {
+                                     return b && a.Equals(*b);
+                                 });
+    if (!same) {
+        pool.chordItemCollections.clear();
+        for (const Chord& c : chords)
+            pool.chordItemCollections.push_back(std::make_shared<Chord>(c));
+    }
+    Dao::UserChordDao::WriteChordsFile(chords);
+}
+
+void ProgressionLogic::start() {
+    if (editBT != nullptr)
+        editBT->addListener([this] { panelSwitch(); });
+}
+
+void ProgressionLogic::panelSwitch() {
+    auto& transforms = TransfromBank::Instance();
+    if (isPanelOn) {
+        if (chordPanel != nullptr)
+            engine::tweenAnchorPosY(*chordPanel, chordPanelClosedY, 0.2f)
+                .setEase(engine::Ease::Linear);
+        if (editBT != nullptr)
+            editBT->element().rect().rotation = transforms.angle0;
+        isPanelOn = false;
+        emptyStrings();
+        if (progressionList != nullptr)
+            progressionList->setActive(false);
+        if (progressionView != nullptr)
+            progressionView->setActive(false);
+        showOther();
+        return;
+    }
+    if (!listBuilt)
+        generateProgressions();
+    if (progressionView != nullptr)
+        progressionView->setActive(true);
+    if (progressionList != nullptr)
+        progressionList->setActive(true);
+    if (chordPanel != nullptr)
+        engine::tweenAnchorPosY(*chordPanel, chordPanelOpenY, 0.3f).setEase(engine::Ease::Linear);
+    if (editBT != nullptr)
+        editBT->element().rect().rotation = transforms.angle45;
+    isPanelOn = true;
+    emptyStrings();
+    disableOther();
+}
+
+void ProgressionLogic::disableOther() {
+    for (engine::Element* e : {verticalPanel, playBt, guitarBt, crdLibBt, crdGraphic, soloBt})
+        if (e != nullptr)
+            e->setActive(false);
+}
+
+void ProgressionLogic::showOther() {
+    for (engine::Element* e : {verticalPanel, playBt, guitarBt, crdLibBt, soloBt})
+        if (e != nullptr)
+            e->setActive(true);
+}
+
+void ProgressionLogic::generateProgressions() {
+    if (progressionList == nullptr)
+        return;
+    listBuilt = true;
+    auto& res = engine::Engine::current().resources();
+    const std::vector<Progression> progressions = Dao::ProgressionDao::GetAllProgressionFromFile();
+    for (const Progression& p : progressions) {
+        engine::Element& e = res.instantiate(progressionPreb, *progressionList);
+        auto* cell = e.getComponent<ProgressionCell>();
+        if (cell == nullptr)
+            continue;
+        cells.push_back(cell);
+        if (cell->nameText != nullptr)
+            cell->nameText->text = p.name;
+        cell->cids = p.cid;
+        cell->patType = p.patType;
+        cell->patIdx = p.patIdx;
+        cell->mother = this;
+        if (cell->playBt != nullptr)
+            cell->playBt->addListener([cell] { cell->playProgression(); });
+        if (cell->addBt != nullptr)
+            cell->addBt->addListener([cell, name = p.name] { cell->addProgression(name); });
+        for (int id : p.cid) {
+            if (pgsCrds.count(id) != 0)
+                continue;
+            if (auto chord = Dao::ChordDao::GetChordById(id))
+                pgsCrds[id] = *chord;
+        }
+    }
+    for (const auto& [id, chord] : pgsCrds)
+        Logic::ResourceManager::addAudioByChord(chord);
+    progressionList->rect().setSize(
+        {kListWidth, float(progressions.size()) * kCellPitch - kCellGap});
+}
+
+}  // namespace Controller

@@ -16,6 +16,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Tween.h"
+#include "review/ReviewStrategyManager.h"
 
 namespace Controller {
 
@@ -82,8 +83,7 @@ void ProgressionCell::playProgression() {
         portrait->playProgressionCount += 1;
         Dao::UserPortraitDao::WritePortraitFile(*portrait);
     }
-    if (ProgressionLogic::onProgressionPlayed)
-        ProgressionLogic::onProgressionPlayed();
+    Util::ReviewStrategyManager::atProgressionStart();
 }
 
 engine::Routine ProgressionCell::changeChord() {

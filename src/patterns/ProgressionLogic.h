@@ -1,7 +1,6 @@
 #pragma once
 // The progression panel: its list of progressions, each played one bar per chord.
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,9 +59,6 @@ class ProgressionLogic : public engine::Component {
     static constexpr float kCellGap = 8;
     /// Width of the list, canvas units.
     static constexpr float kListWidth = 820;
-
-    /// Called after each progression starts (the review prompt joins here), or empty.
-    static inline std::function<void()> onProgressionPlayed;
 
     engine::Button* editBT = nullptr;             ///< Opens and closes the panel.
     engine::Element* chordPanel = nullptr;        ///< The chord bar's panel, raised while open.

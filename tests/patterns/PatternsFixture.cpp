@@ -14,6 +14,7 @@
 #include "guitar/ResourceManager.h"
 #include "patterns/PatternCollection.h"
 #include "platform/Log.h"
+#include "review/ReviewStrategyManager.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void resetStatics() {
     strings.guitarStringDic.clear();
     strings.guitarStringNoteDic.clear();
     ObjectPool::PatternCollection::Instance().chosenPats.clear();
+    Util::ReviewStrategyManager::ResetForTests();
 }
 
 }  // namespace

@@ -63,6 +63,20 @@ TEST_F(ProgressionTest, OneBarPerChordThenItStops) {
     EXPECT_NE(readData("userPortrait.json").find("\"playProgressionCount\":1"), std::string::npos);
 }
 
+// With no other strategy holding, the fourth progression start raises the count to 4 and asks
+// the store in the same action; the starts before it ask nothing.
+TEST_F(ProgressionTest, TheFourthStartAsksForAReview) {
+    start();
+    for (int n = 1; n <= 4; ++n) {
+        cell(1).playBt->click();
+        h->advance(0.1f);
+        EXPECT_EQ(Dao::UserPortraitDao::portrait->playProgressionCount, n);
+        EXPECT_EQ(h->storeReview().calls().empty(), n < 4) << "start " << n;
+    }
+    EXPECT_EQ(h->storeReview().calls().front(), "request");
+    EXPECT_TRUE(Dao::UserPortraitDao::portrait->isReviewed);
+}
+
 TEST_F(ProgressionTest, OneChordLoopsForOneBar) {
     start();
     const double t0 = now();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/screens/SongGameScreen.h"
 #include "foundation/flow/NavigationButtons.h"
 #include "guitar/CrdFingerGuide.h"
 #include "guitar/GuitarStringController.h"
@@ -161,7 +162,7 @@ void buildGuitarScreen(Element& root) {
     layout.padding = {20, 20, 20, 20};
     layout.childAlignment = engine::TextAlign::Center;
 
-    // The song button; its click opens the song panel, which joins with the song game.
+    // The song button; its click opens the song panel.
     Element& song = root.createChild("SongButton");
     placeTopLeft(song, {120, 120}, 1260, kTopBarY - 10);
     Element& flash = song.createChild("PlayHighlight");
@@ -182,4 +183,7 @@ void buildGuitarScreen(Element& root) {
     auto& main = camera.addComponent<Controller::MainCameraController>();
     main.playBt = &playBt;
     main.playBtRect = &flash;
+
+    // The song panel, the playing field and the results; the song button opens the panel.
+    buildSongGame(root);
 }

@@ -28,11 +28,11 @@ inline constexpr float kTwelveStringHeights[6] = {18, 21, 27, 27, 32, 37};
 /// The controller of one "String_n" element; its rect is the string's touch area.
 class GuitarStringController : public engine::Component {
   public:
-    bool isClosed = false;                 ///< Muted for the current chord: touches are ignored.
-    int stringNum = 1;                     ///< 1 (highest) .. 6 (lowest), set by the screen.
-    engine::Element* closedImg = nullptr;  ///< Marker shown while closed.
-    StringTouchJudge* matcher = nullptr;   ///< Song game hit matcher; null: no song game.
-    GameRunFlag* gameController = nullptr;         ///< Song game controller; null: no game runs.
+    bool isClosed = false;                  ///< Muted for the current chord: touches are ignored.
+    int stringNum = 1;                      ///< 1 (highest) .. 6 (lowest), set by the screen.
+    engine::Element* closedImg = nullptr;   ///< Marker shown while closed.
+    StringTouchJudge* matcher = nullptr;    ///< Song game hit matcher; null: no song game.
+    GameRunFlag* gameController = nullptr;  ///< Song game controller; null: no game runs.
     engine::AudioSource* audioSource = nullptr;    ///< Voice the next touch plays.
     int nowTone = 0;                               ///< Tone last given by the song game.
     engine::Element* strRect = nullptr;            ///< The string picture's element.

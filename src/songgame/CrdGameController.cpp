@@ -175,8 +175,8 @@ void CrdGameController::checkNextBass() {
         if (auto* voice =
                 Logic::ResourceManager::GetAudioSourceByNote(e.payload - GameDJ::kPayloadOffset)) {
             // Placed on its own sample: the frame that noticed it is up to one frame late.
-            const double due = startTime_ + double(kLookAhead) +
-                               double(e.startSample) / double(SampleRate);
+            const double due =
+                startTime_ + double(kLookAhead) + double(e.startSample) / double(SampleRate);
             voice->playAt(due);
         }
         ++comingBassIdx;

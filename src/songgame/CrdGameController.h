@@ -35,19 +35,19 @@ class CrdGameController : public engine::Component, public GameRunFlag {
     std::vector<engine::TrackEvent> stringEvents;  ///< The song's strings track.
     std::vector<engine::TrackEvent> toneEvents;    ///< The song's tone track.
     std::vector<engine::TrackEvent> bassEvents;    ///< The song's bass track.
-    float leadInTime = -kLookAhead;  ///< Clock value at the start of a game, s.
-    float timePass = 0;              ///< Unscaled time since the game started, s.
-    int SampleRate = 39000;          ///< Samples per second of the current song.
-    std::int64_t endTimeInSample = 0;  ///< Start sample of the last strings event.
-    size_t comingNoteIdx = 0;          ///< Next strings event to hand to the spawner.
-    size_t comingBassIdx = 0;          ///< Next bass event to play.
-    int score = 0;                     ///< Notes hit so far.
-    int goal = 0;                      ///< Strings events of the song.
-    engine::Element* QuitButton = nullptr;  ///< The quit button, shown while a game runs.
-    engine::Element* QuitBtBg = nullptr;    ///< Its background.
-    engine::Element* clickArea = nullptr;   ///< The field backdrop, shown while a game runs.
-    SongListController* songlist = nullptr;  ///< The song list.
-    Song nowSong;                            ///< The song being played.
+    float leadInTime = -kLookAhead;                ///< Clock value at the start of a game, s.
+    float timePass = 0;                            ///< Unscaled time since the game started, s.
+    int SampleRate = 39000;                        ///< Samples per second of the current song.
+    std::int64_t endTimeInSample = 0;              ///< Start sample of the last strings event.
+    size_t comingNoteIdx = 0;                      ///< Next strings event to hand to the spawner.
+    size_t comingBassIdx = 0;                      ///< Next bass event to play.
+    int score = 0;                                 ///< Notes hit so far.
+    int goal = 0;                                  ///< Strings events of the song.
+    engine::Element* QuitButton = nullptr;         ///< The quit button, shown while a game runs.
+    engine::Element* QuitBtBg = nullptr;           ///< Its background.
+    engine::Element* clickArea = nullptr;          ///< The field backdrop, shown while a game runs.
+    SongListController* songlist = nullptr;        ///< The song list.
+    Song nowSong;                                  ///< The song being played.
 
     /// The song list's play action: logs "song play:" and the name, then loadGame(song).
     void playBtnGame(const Song& song);
@@ -81,7 +81,7 @@ class CrdGameController : public engine::Component, public GameRunFlag {
 /// The quit button's click handler: stops the game and reopens the song list.
 class test : public engine::Component {
   public:
-    CrdGameController* hello = nullptr;     ///< The game controller.
+    CrdGameController* hello = nullptr;      ///< The game controller.
     SongListController* songList = nullptr;  ///< The song list.
     /// The click: stop, show the song panel, hide the own element, consider a rating request.
     void onClick();

@@ -10,18 +10,18 @@ namespace Controller {
 
 int GameDJ::openTone(int str) {
     switch (str) {
-    case 1:
-        return 27;
-    case 2:
-        return 22;
-    case 3:
-        return 18;
-    case 4:
-        return 13;
-    case 5:
-        return 8;
-    default:
-        return 3;
+        case 1:
+            return 27;
+        case 2:
+            return 22;
+        case 3:
+            return 18;
+        case 4:
+            return 13;
+        case 5:
+            return 8;
+        default:
+            return 3;
     }
 }
 

@@ -27,17 +27,17 @@ class NoteObj : public engine::Component {
     static constexpr float kGoneSeconds = 0.31f;  ///< Past due, an unhit note vanishes, s.
     static constexpr float kHitFade = 0.2f;       ///< A hit note fades and vanishes in this, s.
 
-    GameEffector* effector = nullptr;       ///< Hit effects.
+    GameEffector* effector = nullptr;         ///< Hit effects.
     CrdGameController* controller = nullptr;  ///< The game clock.
-    NoteSpwaner* spwaner = nullptr;         ///< Owner of the living notes and the pools.
-    GameDJ* DJ = nullptr;                   ///< Tone queues.
-    engine::Image* noteImg = nullptr;       ///< The note's own image.
-    std::int64_t playTimeInSample = 0;      ///< Sample at which the note is due.
-    int noteType = 0;                       ///< 0 pick note, 1 strum note.
-    bool isNoteHit = false;                 ///< Hit (fading out).
-    bool isNoteMiss = false;                ///< Counted as missed (still moving).
-    int bassNote = 1;                       ///< Highest string number covered.
-    int noteWidth = 1;                      ///< Number of strings covered.
+    NoteSpwaner* spwaner = nullptr;           ///< Owner of the living notes and the pools.
+    GameDJ* DJ = nullptr;                     ///< Tone queues.
+    engine::Image* noteImg = nullptr;         ///< The note's own image.
+    std::int64_t playTimeInSample = 0;        ///< Sample at which the note is due.
+    int noteType = 0;                         ///< 0 pick note, 1 strum note.
+    bool isNoteHit = false;                   ///< Hit (fading out).
+    bool isNoteMiss = false;                  ///< Counted as missed (still moving).
+    int bassNote = 1;                         ///< Highest string number covered.
+    int noteWidth = 1;                        ///< Number of strings covered.
 
     /// bassNote and noteWidth from a strings payload (v < 10 pick, else 10a + b strum).
     void setBassAndWidth(int str);
@@ -56,15 +56,15 @@ class NoteSpwaner : public engine::Component {
   public:
     static constexpr float kEndX = -1900;  ///< Anchored x every note moves towards.
 
-    GameEffector* effector = nullptr;         ///< Hit effects.
-    CrdGameController* controller = nullptr;  ///< The game controller.
-    GameDJ* DJ = nullptr;                     ///< Tone queues.
+    GameEffector* effector = nullptr;                   ///< Hit effects.
+    CrdGameController* controller = nullptr;            ///< The game controller.
+    GameDJ* DJ = nullptr;                               ///< Tone queues.
     std::string pickNotePreb = "Templates/PickNote";    ///< Template of a pick note.
     std::string strumNotePreb = "Templates/StrumNote";  ///< Template of a strum note.
-    std::vector<engine::Element*> pickNotePool;   ///< Idle pick notes; last in, first out.
-    std::vector<engine::Element*> strumNotePool;  ///< Idle strum notes; last in, first out.
-    std::deque<NoteObj*> livingNotes;             ///< Notes not yet hit or missed, due order.
-    float noteSpeed = 520;                        ///< Leftward speed, field units per second.
+    std::vector<engine::Element*> pickNotePool;         ///< Idle pick notes; last in, first out.
+    std::vector<engine::Element*> strumNotePool;        ///< Idle strum notes; last in, first out.
+    std::deque<NoteObj*> livingNotes;                   ///< Notes not yet hit or missed, due order.
+    float noteSpeed = 520;                              ///< Leftward speed, field units per second.
 
     /// Creates and launches the note of one strings event.
     void ovulation(const engine::TrackEvent& stringEvent);

@@ -114,7 +114,8 @@ void SongListController::showSongPanel() {
 void SongListController::closeSongPanel() {
     show(soloButton, true);
     show(songPanel, false);
-    for (engine::Element* e : {chordPanel, patternPanel, gtButton, crdButton, playButton, crdLables})
+    for (engine::Element* e :
+         {chordPanel, patternPanel, gtButton, crdButton, playButton, crdLables})
         show(e, true);
     if (auto chord = Logic::ChordCollectionLogic::hilightCrdId)
         Logic::ChordCollectionLogic::SetGuitarStringAudio(*chord);

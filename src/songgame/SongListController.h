@@ -22,7 +22,7 @@ class SongCell : public engine::Component {
     std::array<engine::Image*, 3> rankStars{};  ///< The star images, in order.
     engine::Image* btIcon = nullptr;            ///< The play button's icon.
     engine::Text* songStyle = nullptr;          ///< The genre.
-    engine::Text* songTitle = nullptr;  ///< The title; null: the Text on the row's element.
+    engine::Text* songTitle = nullptr;          ///< The title; null: the Text on the row's element.
     engine::Button* songBt = nullptr;           ///< The play button.
     engine::Image* btImage = nullptr;           ///< The play button's background.
     engine::Text* btText = nullptr;             ///< The play button's label.

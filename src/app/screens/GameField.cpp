@@ -34,8 +34,8 @@ void placeField(Element& e) {
 }
 
 engine::Image& noteImage(Element& note, const char* picture) {
-    auto& image = note.addComponent<engine::Image>(
-        engine::Engine::current().resources().picture(picture));
+    auto& image =
+        note.addComponent<engine::Image>(engine::Engine::current().resources().picture(picture));
     image.raycastTarget = false;  // touches go through to the strings
     return image;
 }
@@ -71,8 +71,8 @@ namespace songgame_ui {
 
 Element& buildGameField(Element& root) {
     // The lane behind the strings with the hit line, shown while a game runs.
-    Element& lane = app::ui::image(root, "GameLane", "Images/GameLane", {0, -140}, {1920, 760})
-                        .element();
+    Element& lane =
+        app::ui::image(root, "GameLane", "Images/GameLane", {0, -140}, {1920, 760}).element();
     app::ui::image(lane, "HitLine", "Images/HitLine", {kSongHitLineX - 960, 0}, {40, 720});
     if (Element* strings = root.find("Strings"))
         lane.setSiblingIndex(strings->siblingIndex());
@@ -85,7 +85,7 @@ Element& buildGameField(Element& root) {
     auto& dialog = field.addComponent<Controller::ResDialog>();
     auto& game = field.addComponent<Controller::CrdGameController>();
     // Notes due at x = -2.24 * noteSpeed from the field's edge have their centre on the line.
-    spawner.noteSpeed = (engine::kCanvasSize.x - kSongHitLineX - kFieldScale * kPickSize / 2) /
+    spawner.noteSpeed = (engine::kCanvasSize.x - kSongHitLineX + kFieldScale * kPickSize / 2) /
                         (Controller::CrdGameController::kLookAhead * kFieldScale);
 
     Element& effects = root.createChild("HitEffects");
@@ -116,7 +116,8 @@ Element& buildGameField(Element& root) {
         }
     }
 
-    auto& quitBg = app::ui::image(root, "QuitGameBg", "Images/QuitButtonBg", {-870, 450}, {120, 120});
+    auto& quitBg =
+        app::ui::image(root, "QuitGameBg", "Images/QuitButtonBg", {-870, 450}, {120, 120});
     quitBg.element().setActive(false);
     auto& quit = app::ui::image(root, "QuitGame", "Images/IconQuitGame", {-870, 450}, {120, 120});
     quit.raycastTarget = true;

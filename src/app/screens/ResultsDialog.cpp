@@ -9,8 +9,8 @@ engine::Element& buildResultsDialog(engine::Element& root) {
     auto& bg = app::ui::image(root, "ResultDialog", "Images/PanelBackground", {0, 0}, {980, 640});
     bg.raycastTarget = true;
     engine::Element& dialog = bg.element();
-    auto& name = app::ui::text(dialog, "ResultSongName", "", 46, {0, 240}, {880, 70},
-                               app::ui::kLight, true);
+    auto& name =
+        app::ui::text(dialog, "ResultSongName", "", 46, {0, 240}, {880, 70}, app::ui::kLight, true);
     name.wrap = false;
 
     auto& glow = app::ui::image(dialog, "ResultGlow", "Images/ResultGlow", {0, 40}, {700, 260});
@@ -24,10 +24,10 @@ engine::Element& buildResultsDialog(engine::Element& root) {
 
     auto& next = app::ui::button(dialog, "NextButton", "Images/ButtonTeal", "Next", {300, -210},
                                  {260, 96}, app::ui::kInk);
-    auto& retry = app::ui::button(dialog, "RetryButton", "Images/ButtonDark", "Retry", {0, -210},
-                                  {260, 96});
-    auto& list = app::ui::button(dialog, "ListButton", "Images/ButtonDark", "List", {-300, -210},
-                                 {260, 96});
+    auto& retry =
+        app::ui::button(dialog, "RetryButton", "Images/ButtonDark", "Retry", {0, -210}, {260, 96});
+    auto& list =
+        app::ui::button(dialog, "ListButton", "Images/ButtonDark", "List", {-300, -210}, {260, 96});
     dialog.setActive(false);
 
     auto* field = root.find("NoteField");

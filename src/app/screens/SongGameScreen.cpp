@@ -9,11 +9,11 @@
 void buildSongGame(engine::Element& root) {
     registerSongGameTemplates(engine::Engine::current().resources());
     engine::Element& field = songgame_ui::buildGameField(root);
-    engine::Element& panel = songgame_ui::buildSongPanel(root);
+    songgame_ui::buildSongPanel(root);
     songgame_ui::buildResultsDialog(root);
 
     auto* game = field.getComponent<Controller::CrdGameController>();
-    auto* list = panel.getComponent<Controller::SongListController>();
+    auto* list = root.find("SongListLogic")->getComponent<Controller::SongListController>();
     auto* dialog = field.getComponent<Controller::ResDialog>();
     list->gameController = game;
     list->chordPanel = root.find("ChordBarPanel");

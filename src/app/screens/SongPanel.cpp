@@ -37,8 +37,8 @@ void buildSongRow(Element& row) {
     auto& bt = app::ui::image(row, "SongPlay", "Images/ButtonPlain", {430, 0}, {200, 60});
     bt.raycastTarget = true;
     cell.btImage = &bt;
-    auto& label = app::ui::text(bt.element(), "Label", "", 28, {14, 0}, {120, 50}, app::ui::kLight,
-                                true);
+    auto& label =
+        app::ui::text(bt.element(), "Label", "", 28, {14, 0}, {120, 50}, app::ui::kLight, true);
     label.wrap = false;
     cell.btText = &label;
     cell.btIcon = &app::ui::image(bt.element(), "Icon", "", {-58, 0}, {19, 20});
@@ -58,8 +58,8 @@ Element& buildSongPanel(Element& root) {
     Element& panel = bg.element();
     app::ui::text(panel, "Title", "Songs", 48, {0, 392}, {600, 70}, app::ui::kTeal, true);
 
-    auto& close = app::ui::image(panel, "SongPanelClose", "Images/QuitButtonBg", {560, 392},
-                                 {84, 84});
+    auto& close =
+        app::ui::image(panel, "SongPanelClose", "Images/QuitButtonBg", {560, 392}, {84, 84});
     close.raycastTarget = true;
     app::ui::image(close.element(), "Icon", "Images/IconQuitGame", {0, 0}, {84, 84});
     auto& closeBt = close.element().addComponent<engine::Button>();
@@ -80,7 +80,8 @@ Element& buildSongPanel(Element& root) {
     scroll.content = &content;
     scroll.horizontal = false;
 
-    auto& list = panel.addComponent<Controller::SongListController>();
+    // On a shown element of its own: the rows are built when the screen starts, panel closed.
+    auto& list = root.createChild("SongListLogic").addComponent<Controller::SongListController>();
     list.songPanel = &panel;
     list.scrollRect = &view;
     list.listContent = &content;

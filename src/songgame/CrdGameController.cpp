@@ -50,19 +50,32 @@ void CrdGameController::playBtnGame(const Song& song) {
 bool CrdGameController::loadGameFiles(const Song& song) {
     auto& engine = engine::Engine::current();
     const std::filesystem::path dataDir = engine.device().persistentDataPath();
-    const std::string instrument = Dao::UserGuitarDao::GetUserGuitar().name;
-    const Logic::SongCheckResult check =
-        Logic::checkSong(song, positionOf(songlist, song), engine.resources(), dataDir, instrument);
-    if (!check) {
-        engine::Log::error("song refused: " + song.name + ": " + check.reason);
-        return false;
-    }
-    std::string reason;
-    auto tracks = Logic::loadSongTracks(song, engine.resources(), dataDir, &reason);
-    if (!tracks) {
+    auto refuse = [&](const std::string& reason) {
         engine::Log::error("song refused: " + song.name + ": " + reason);
         return false;
-    }
+    };
+    const int position = positionOf(songlist, song);
+    if (song.ID != position)
+        return refuse("ID " + std::to_string(song.ID) + " is not its position " +
+                      std::to_string(position));
+    if (song.sampleRate <= 0)
+        return refuse("sample rate " + std::to_string(song.sampleRate) + " is not positive");
+    // The tracks are read once and checked as read: parsing dominates the load.
+    std::string reason;
+    auto tracks = Logic::loadSongTracks(song, engine.resources(), dataDir, &reason);
+    if (!tracks)
+        return refuse(reason);
+    const std::string instrument = Dao::UserGuitarDao::GetUserGuitar().name;
+    auto& assets = engine.resources();
+    const Logic::SongCheckResult check =
+        Logic::checkSongTracks(*tracks, song.sampleRate, [&](int tone) {
+            return tone >= 0 && assets
+                                    .resolve("Audios/" + instrument + "/" + std::to_string(tone),
+                                             {".ogg", ".wav"})
+                                    .has_value();
+        });
+    if (!check)
+        return refuse(check.reason);
     stringEvents = std::move(tracks->strings.events);
     toneEvents = std::move(tracks->tone.events);
     bassEvents = std::move(tracks->bass.events);

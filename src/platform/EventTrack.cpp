@@ -1,5 +1,7 @@
 #include "platform/EventTrack.h"
 
+// GLib first: smf.h opens an extern "C" block around its own include of it.
+#include <glib.h>
 #include <smf.h>
 
 #include <algorithm>

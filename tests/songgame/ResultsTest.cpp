@@ -98,6 +98,12 @@ TEST_F(ResultsTest, StarsAppearOneAfterAnotherWithOneScoringSound) {
     EXPECT_EQ(shown(), std::min(3, now + 1));
     h->advance(1.0f);
     EXPECT_EQ(shown(), 3);
+    // The highlight behind the stars pulses: grown and fading during a beat.
+    auto* glow = el("ResultGlow").getComponent<engine::Image>();
+    bool pulsed = false;
+    for (int f = 0; f < 90 && !pulsed; ++f, h->step())
+        pulsed = el("ResultGlow").rect().localScale.x > 1.05f && glow->color.a < 0.9f;
+    EXPECT_TRUE(pulsed);
 }
 
 TEST_F(ResultsTest, NextAfterTheLastSongPlaysItAgainAndListReturnsToThePanel) {

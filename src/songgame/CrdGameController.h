@@ -85,8 +85,11 @@ class test : public engine::Component {
     SongListController* songList = nullptr;  ///< The song list.
     /// The click: stop, show the song panel, hide the own element, consider a rating request.
     void onClick();
+    /// A pointer target: its element reacts to taps.
     bool takesPointer() const override { return true; }
+    /// Only clicks matter.
     unsigned pointerEvents() const override { return engine::kPointerClick; }
+    /// A tap on the element: onClick().
     void onPointerClick(engine::PointerEvent& e) override;
 };
 

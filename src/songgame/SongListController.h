@@ -78,8 +78,11 @@ class GoSongList : public engine::Component {
 
     /// The click (tap) handler.
     void onClick();
+    /// A pointer target: its element reacts to taps.
     bool takesPointer() const override { return true; }
+    /// Only clicks matter.
     unsigned pointerEvents() const override { return engine::kPointerClick; }
+    /// A tap on the element: onClick().
     void onPointerClick(engine::PointerEvent& e) override;
 };
 

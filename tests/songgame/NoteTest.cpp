@@ -110,3 +110,24 @@ TEST_F(SongGameTest, StoppingClearsTheFieldAndNotesArePooled) {
         notes += c->getComponent<Controller::NoteObj>() != nullptr;
     EXPECT_EQ(notes, 3u);
 }
+
+TEST_F(SongGameTest, MissedNotesNeverOutliveTheirGame) {
+    const std::vector<std::pair<std::int64_t, int>> tones = {{0, P(25)}, {0, P(30)}};
+    loadGuitarWith({{"late", 44100, {{0, 1}, {44100, 1}}, tones, {}}});
+    // A frame long enough to pass the miss and the removal at once still counts the miss:
+    // the note leaves the living notes and its string moves on.
+    play(0);
+    runTo(dueAt(0) + 0.15);
+    ASSERT_EQ(spawner().livingNotes.size(), 2u);
+    h->step(0.2f);
+    EXPECT_EQ(spawner().livingNotes.size(), 1u);
+    EXPECT_EQ(str(1).nowTone, 30);
+    EXPECT_EQ(spawner().pickNotePool.size(), 1u);
+    // A missed note still on the field when the game is quit goes back to its pool too.
+    runTo(dueAt(44100) + 0.25);
+    ASSERT_TRUE(spawner().livingNotes.empty());
+    ASSERT_EQ(spawner().pickNotePool.size(), 1u);  // the second note is missed, still moving
+    el("QuitGame").getComponent<Controller::test>()->onClick();
+    h->step();
+    EXPECT_EQ(spawner().pickNotePool.size(), 2u);
+}

@@ -88,3 +88,17 @@ TEST_F(SongGameTest, EveryToneOfASongGetsOneVoice) {
     for (const char* name : {"audio_27", "audio_45", "audio_30"})
         EXPECT_EQ(count(name), 1) << name;
 }
+
+TEST_F(SongGameTest, AReplayedSongSoundsItsQueuedToneAfterTouchesOutsideTheGame) {
+    loadGuitarWith({{"again", 44100, {{44100, 1}}, {{0, P(30)}}, {}}});
+    play(0);
+    el("QuitGame").getComponent<Controller::test>()->onClick();
+    list().closeSongPanel();
+    h->audio().clear();
+    touch(1);  // outside a game: the open string's voice
+    ASSERT_EQ(startedTones(), std::vector<std::string>{"27"});
+    play(0);  // the same first tone as before on string 1
+    h->audio().clear();
+    touch(1);
+    EXPECT_EQ(startedTones(), std::vector<std::string>{"30"});
+}

@@ -32,8 +32,15 @@ void NoteObj::setNextTone() {
 }
 
 engine::Routine NoteObj::hitNote() {
-    if (effector != nullptr)
-        effector->getEfeect(element().rect().anchoredPosition);
+    if (effector != nullptr) {
+        // A turned strum note's anchored position is its lower right corner: the ring goes
+        // where its upright twin's top-left would be, on the note itself.
+        const auto& r = element().rect();
+        engine::Vec2 pos = r.anchoredPosition;
+        if (r.rotation == TransfromBank::Instance().angle180)
+            pos += engine::Vec2{-120, r.size().y};
+        effector->getEfeect(pos);
+    }
     engine::killTweens(&element());
     if (noteImg != nullptr)
         engine::tweenFade(*noteImg, 0, kHitFade);

@@ -119,3 +119,18 @@ TEST_F(HitTest, WithoutAGameTouchesSoundButChangeNothing) {
     EXPECT_EQ(matcher().hitPoint, 0);
     EXPECT_EQ(matcher().latestNoteObj, nullptr);
 }
+
+TEST_F(HitTest, TheRingOfATurnedStrumSitsOnTheNote) {
+    const std::vector<std::pair<std::int64_t, int>> tones = {{0, P(13)}, {0, P(18)}};
+    loadGuitarWith({{"up", 44100, {{44100, 34}}, tones, {}}});
+    play(0);
+    runTo(dueAt(44100));
+    engine::Element& note = spawner().livingNotes.front()->element();
+    ASSERT_EQ(note.rect().rotation, 180);
+    const engine::Rect body = note.rect().canvasRect();
+    touch(3);
+    touch(4);
+    ASSERT_EQ(game().score, 1);
+    const engine::Vec2 ring = el("HitEffects").child(0)->rect().canvasRect().center();
+    EXPECT_TRUE(body.contains(ring)) << ring.x << " " << ring.y;
+}

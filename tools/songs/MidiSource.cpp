@@ -176,8 +176,12 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
             melody = &p;
         }
     }
-    if (!melody)
-        return fail("no part plays single notes that could be a melody");
+    if (!melody) {
+        // Only chords everywhere (a piano part): its top line is the tune.
+        for (auto& [key, p] : parts)
+            if (!melody || p.meanPitch > melody->meanPitch)
+                melody = &p;
+    }
     for (auto& g : groups(melody->notes)) {
         // where two notes start together the upper one carries the tune
         auto top = std::max_element(g.begin(), g.end(),
@@ -240,17 +244,23 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
         }
     }
 
-    // Bass steps: each bar start and, in even meters, its middle; from the first time
-    // signature (4/4 when there is none).
+    // Bass steps: the accompaniment's own bass notes where it has them (abc2midi plays the
+    // root on the strong beats); else each bar start and, in even meters, its middle, from the
+    // first time signature (4/4 when there is none), counted from the first chord.
+    if (bassPart) {
+        for (auto& n : bassPart->notes)
+            if (src.bassTimes.empty() || n.seconds - src.bassTimes.back() >= 0.2)
+                src.bassTimes.push_back(n.seconds);
+        return src;
+    }
     int num = 4, den = 4;
     if (smf_tempo_t* t0 = smf_get_tempo_by_pulses(smf.get(), 0); t0 && t0->numerator > 0) {
         num = t0->numerator;
         den = t0->denominator > 0 ? t0->denominator : 4;
     }
     const double barTicks = double(smf->ppqn) * 4.0 * num / den;
-    const double step = num % 2 == 1 ? barTicks : barTicks / 2;
-    // abc2midi starts notes one tick late; the grid follows the first note.
-    const int first = melody->notes.front().tick % int(std::max(1.0, step));
+    const double step = std::max(1.0, num % 2 == 1 ? barTicks : barTicks / 2);
+    const int first = chordPart ? chordPart->notes.front().tick : melody->notes.front().tick;
     for (double tick = first; tick <= lastTick; tick += step) {
         smf_tempo_t* tempo = smf_get_tempo_by_pulses(smf.get(), int(tick));
         const double us = tempo ? tempo->microseconds_per_quarter_note : 500000;

@@ -34,13 +34,15 @@ struct SmfDeleter {
     void operator()(smf_t* s) const { smf_delete(s); }
 };
 
-// Onsets closer than this are one chord (abc2midi and players spread a chord a little).
-constexpr double kTogether = 0.03;
+// Onsets this close one after the other are one chord, up to a spread of kChordSpread
+// (abc2midi staggers a chord's notes by 14 ms, a strummed guitar part by more).
+constexpr double kTogether = 0.03, kChordSpread = 0.1;
 
 std::vector<std::vector<RawNote>> groups(const std::vector<RawNote>& notes) {
     std::vector<std::vector<RawNote>> out;
     for (const auto& n : notes) {
-        if (out.empty() || n.seconds - out.back().front().seconds > kTogether)
+        if (out.empty() || n.seconds - out.back().back().seconds > kTogether ||
+            n.seconds - out.back().front().seconds > kChordSpread)
             out.emplace_back();
         out.back().push_back(n);
     }
@@ -186,7 +188,7 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
         // where two notes start together the upper one carries the tune
         auto top = std::max_element(g.begin(), g.end(),
                                     [](auto& a, auto& b) { return a.pitch < b.pitch; });
-        src.melody.push_back({top->seconds, top->pitch});
+        src.melody.push_back({g.front().seconds, top->pitch});
     }
 
     // Chords: the busiest part that plays chords; its lowest single notes (an oom-pah bass
@@ -196,6 +198,8 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
         if (&p != melody && p.polyphony >= 0.5 &&
             (!chordPart || p.notes.size() > chordPart->notes.size()))
             chordPart = &p;
+    if (!chordPart && melody->polyphony >= 0.5)
+        chordPart = melody;  // a piano part: its chords are the harmony of its own tune
     const Part* bassPart = nullptr;
     for (auto& [key, p] : parts)
         if (&p != melody && &p != chordPart && p.polyphony < 0.3 && p.meanPitch < 55 &&

@@ -5,9 +5,11 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "Arranger.h"
@@ -65,6 +67,47 @@ size_t lcs(const std::vector<int>& a, const std::vector<int>& b) {
             t[i][j] =
                 a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
     return t[a.size()][b.size()];
+}
+
+// A chord symbol of an ABC file as music theory spells it: root and pitch classes.
+struct Symbol {
+    int root;
+    std::set<int> pcs;
+};
+
+// The chord symbols of an ABC file in order, read from its text (not through abc2midi).
+std::vector<Symbol> chordSymbols(const std::string& abc) {
+    static const std::map<std::string, std::vector<int>> kinds = {
+        {"", {0, 4, 7}},       {"m", {0, 3, 7}},        {"7", {0, 4, 7, 10}},
+        {"m7", {0, 3, 7, 10}}, {"maj7", {0, 4, 7, 11}}, {"dim", {0, 3, 6}},
+    };
+    std::vector<Symbol> out;
+    // The tune's body starts after its key line; header fields may quote other text.
+    const size_t body = abc.find("\nK:");
+    for (size_t at = abc.find('"', body == std::string::npos ? 0 : body); at != std::string::npos;
+         at = abc.find('"', at + 1)) {
+        const size_t end = abc.find('"', at + 1);
+        if (end == std::string::npos)
+            break;
+        std::string name = abc.substr(at + 1, end - at - 1);
+        at = end;
+        if (name.empty() || name[0] < 'A' || name[0] > 'G')
+            continue;
+        std::string root(1, name[0]);
+        if (name.size() > 1 && (name[1] == '#' || name[1] == 'b'))
+            root += name[1];
+        auto kind = kinds.find(name.substr(root.size()));
+        if (kind == kinds.end()) {
+            ADD_FAILURE() << "unknown chord symbol " << name;
+            continue;
+        }
+        Symbol sym{pc(root), {}};
+        for (int i : kind->second)
+            sym.pcs.insert((sym.root + i) % 12);
+        if (out.empty() || out.back().pcs != sym.pcs)
+            out.push_back(sym);
+    }
+    return out;
 }
 
 }  // namespace
@@ -138,6 +181,51 @@ TEST_F(Catalogue, NotesLieUnderTheHandsAndChordsAreTableShapes) {
     EXPECT_GE(pickOnly, 5);
     EXPECT_GE(strumOnly, 5);
     EXPECT_GE(mixed, 5);
+}
+
+TEST_F(Catalogue, StrumsAndBassFollowTheChordSymbols) {
+    for (auto& song : songs) {
+        SCOPED_TRACE(song.name);
+        const std::string slug = song.path.substr(7, song.path.size() - 8);  // "Tracks/<slug>/"
+        auto abc = engine::readFile(fs::path(SIX_SONG_SOURCES) / (slug + ".abc"));
+        ASSERT_TRUE(abc);
+        const auto symbols = chordSymbols(*abc);
+        ASSERT_FALSE(symbols.empty());
+        const auto t = tracks(song);
+        // Each strum sounds only tones of a chord symbol, its root among them, and the strums
+        // follow the symbols in their order (a strum may stay on a chord or skip one).
+        size_t k = 0, sym = 0, matched = 0;
+        for (auto& n : t.strings.events) {
+            auto c = Logic::coveredStrings(n.payload);
+            std::set<int> pcs;
+            for (int s = c->first; s <= c->second; ++s)
+                pcs.insert((t.tone.events[k++].payload) % 12);
+            if (c->first == c->second)
+                continue;
+            auto fits = [&](const Symbol& x) {
+                return pcs.count(x.root) &&
+                       std::includes(x.pcs.begin(), x.pcs.end(), pcs.begin(), pcs.end());
+            };
+            while (sym < symbols.size() && !fits(symbols[sym]))
+                ++sym;
+            ASSERT_LT(sym, symbols.size()) << "strum at " << n.startSample << " is off the chords";
+            ++matched;
+        }
+        // The bass plays the symbols' roots in their order, most of them.
+        size_t r = 0, roots = 0;
+        int last = -1;
+        for (auto& b : t.bass.events) {
+            const int root = b.payload % 12;
+            if (root == last)
+                continue;
+            last = root;
+            while (r < symbols.size() && symbols[r].root != root)
+                ++r;
+            ASSERT_LT(r, symbols.size()) << "bass " << b.payload << " is off the chord roots";
+            ++roots;
+        }
+        EXPECT_GE(roots * 10, symbols.size() * 6) << "the bass leaves out many chords";
+    }
 }
 
 TEST_F(Catalogue, NoticeNamesEverySongsSource) {

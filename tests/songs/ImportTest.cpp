@@ -124,6 +124,16 @@ TEST_F(Import, DamagedFilesAndHostileNamesChangeNothingOutside) {
     EXPECT_EQ(songs.back().path, "UserSongs/escape/");
     EXPECT_TRUE(fs::exists(data / "UserSongs/escape/strings.mid"));
     EXPECT_FALSE(fs::exists(dir / "escape"));
+
+    // A file named like an option is still read as a file; another title with the same
+    // folder name gets a folder of its own instead of replacing the first song.
+    const fs::path dash = dir / "-o.abc";
+    fs::copy_file(kFixture, dash);
+    ASSERT_EQ(tool({"import", dash.string(), "--name", "Escape!"}), 0);
+    songs = list();
+    ASSERT_EQ(songs.size(), packaged + 2);
+    EXPECT_EQ(songs.back().path, "UserSongs/escape_2/");
+    EXPECT_EQ(songs[packaged].name, "../../escape");
 }
 
 TEST(SongScript, TouchesEveryNoteWhenTheClockMakesItDue) {

@@ -238,17 +238,25 @@ Arrangement arrange(const SongSource& song, Level level, ChordShapes& shapes, in
             out.tone.events.push_back({at, t + 37});
     }
 
-    // Bass: the chord's root in the lowest octave, on the strong beats while a chord sounds.
+    // Bass: the chord's root in the lowest octave, on the strong beats while a chord sounds
+    // and wherever the chord changes between them.
     if (!out.strings.events.empty()) {
         const double last = notes.empty() ? lastMelody : notes.back().seconds;
-        for (double s : song.bassTimes) {
+        std::vector<double> times = song.bassTimes;
+        for (auto& c : song.chords)
+            times.push_back(c.seconds);
+        std::sort(times.begin(), times.end());
+        std::int64_t previous = -(std::int64_t(1) << 40);
+        for (double s : times) {
             if (s > last + 0.03)
                 break;
             const ChordSpan* c = chordAt(s);
-            if (!c)
-                continue;
+            const std::int64_t at = sample(s);
+            if (!c || (at - previous) * 5 < sampleRate)
+                continue;  // no chord yet, or a beat on top of a change
+            previous = at;
             const int tone = kLowestTone + ((c->rootPc - 4 + 12) % 12);  // E2 .. D#3
-            out.bass.events.push_back({sample(s), tone + 37});
+            out.bass.events.push_back({at, tone + 37});
         }
     }
     return out;

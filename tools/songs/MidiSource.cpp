@@ -34,13 +34,15 @@ struct SmfDeleter {
     void operator()(smf_t* s) const { smf_delete(s); }
 };
 
-// Onsets closer than this are one chord (abc2midi and players spread a chord a little).
-constexpr double kTogether = 0.03;
+// Onsets this close one after the other are one chord, up to a spread of kChordSpread
+// (abc2midi staggers a chord's notes by 14 ms, a strummed guitar part by more).
+constexpr double kTogether = 0.03, kChordSpread = 0.1;
 
 std::vector<std::vector<RawNote>> groups(const std::vector<RawNote>& notes) {
     std::vector<std::vector<RawNote>> out;
     for (const auto& n : notes) {
-        if (out.empty() || n.seconds - out.back().front().seconds > kTogether)
+        if (out.empty() || n.seconds - out.back().back().seconds > kTogether ||
+            n.seconds - out.back().front().seconds > kChordSpread)
             out.emplace_back();
         out.back().push_back(n);
     }
@@ -176,13 +178,17 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
             melody = &p;
         }
     }
-    if (!melody)
-        return fail("no part plays single notes that could be a melody");
+    if (!melody) {
+        // Only chords everywhere (a piano part): its top line is the tune.
+        for (auto& [key, p] : parts)
+            if (!melody || p.meanPitch > melody->meanPitch)
+                melody = &p;
+    }
     for (auto& g : groups(melody->notes)) {
         // where two notes start together the upper one carries the tune
         auto top = std::max_element(g.begin(), g.end(),
                                     [](auto& a, auto& b) { return a.pitch < b.pitch; });
-        src.melody.push_back({top->seconds, top->pitch});
+        src.melody.push_back({g.front().seconds, top->pitch});
     }
 
     // Chords: the busiest part that plays chords; its lowest single notes (an oom-pah bass
@@ -192,6 +198,8 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
         if (&p != melody && p.polyphony >= 0.5 &&
             (!chordPart || p.notes.size() > chordPart->notes.size()))
             chordPart = &p;
+    if (!chordPart && melody->polyphony >= 0.5)
+        chordPart = melody;  // a piano part: its chords are the harmony of its own tune
     const Part* bassPart = nullptr;
     for (auto& [key, p] : parts)
         if (&p != melody && &p != chordPart && p.polyphony < 0.3 && p.meanPitch < 55 &&
@@ -240,17 +248,23 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
         }
     }
 
-    // Bass steps: each bar start and, in even meters, its middle; from the first time
-    // signature (4/4 when there is none).
+    // Bass steps: the accompaniment's own bass notes where it has them (abc2midi plays the
+    // root on the strong beats); else each bar start and, in even meters, its middle, from the
+    // first time signature (4/4 when there is none), counted from the first chord.
+    if (bassPart) {
+        for (auto& n : bassPart->notes)
+            if (src.bassTimes.empty() || n.seconds - src.bassTimes.back() >= 0.2)
+                src.bassTimes.push_back(n.seconds);
+        return src;
+    }
     int num = 4, den = 4;
     if (smf_tempo_t* t0 = smf_get_tempo_by_pulses(smf.get(), 0); t0 && t0->numerator > 0) {
         num = t0->numerator;
         den = t0->denominator > 0 ? t0->denominator : 4;
     }
     const double barTicks = double(smf->ppqn) * 4.0 * num / den;
-    const double step = num % 2 == 1 ? barTicks : barTicks / 2;
-    // abc2midi starts notes one tick late; the grid follows the first note.
-    const int first = melody->notes.front().tick % int(std::max(1.0, step));
+    const double step = std::max(1.0, num % 2 == 1 ? barTicks : barTicks / 2);
+    const int first = chordPart ? chordPart->notes.front().tick : melody->notes.front().tick;
     for (double tick = first; tick <= lastTick; tick += step) {
         smf_tempo_t* tempo = smf_get_tempo_by_pulses(smf.get(), int(tick));
         const double us = tempo ? tempo->microseconds_per_quarter_note : 500000;

@@ -82,7 +82,9 @@ std::optional<std::string> abcToMidi(const fs::path& abc, std::string* why) {
         return fail("no temporary folder");
     const fs::path out = dir / "tune.mid";
     // Arguments go to abc2midi as they are: a file name can never become a command.
-    std::vector<std::string> args{"abc2midi", abc.string(), number, "-o", out.string(), "-silent"};
+    // An absolute path, so a file named like an option ("-o") stays a file name.
+    std::vector<std::string> args{
+        "abc2midi", fs::absolute(abc).string(), number, "-o", out.string(), "-silent"};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -256,25 +258,46 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
     Song song;
     song.name = name;
     song.genre = options.genre;
-    song.path = std::string(kUserTracks) + "/" + slugOf(name) + "/";
     song.sampleRate = kSampleRate;
-    song.ID = int(list->songList.size());
+    // A song imported again under its name is replaced in place (keeping its ID and stars);
+    // another song whose name gives the same folder name gets a numbered one.
+    const std::string slug = slugOf(name);
     size_t replace = list->songList.size();
-    for (size_t i = 0; i < list->songList.size(); ++i)
-        if (list->songList[i].path == song.path) {
-            replace = i;  // imported again: replaced in place
-            song.ID = int(i);
+    for (int n = 1; replace == list->songList.size(); ++n) {
+        song.path =
+            std::string(kUserTracks) + "/" + slug + (n > 1 ? "_" + std::to_string(n) : "") + "/";
+        bool taken = false;
+        for (size_t i = 0; i < list->songList.size() && !taken; ++i) {
+            if (list->songList[i].path != song.path)
+                continue;
+            taken = true;
+            if (list->songList[i].name == name)
+                replace = i;
         }
-
+        if (!taken)
+            break;
+    }
+    song.ID = int(replace);
+    // Written and checked aside first: a refused file leaves a song imported before untouched.
+    Song staged = song;
+    staged.path = std::string(kUserTracks) + "/.import_" + slug + "/";
     std::error_code ec;
-    fs::create_directories(dataDir / song.path, ec);
-    if (!writeTracks(dataDir / song.path, a))
-        return fail("cannot write the tracks under " + (dataDir / song.path).string());
-
+    fs::remove_all(dataDir / staged.path, ec);
+    fs::create_directories(dataDir / staged.path, ec);
+    if (!writeTracks(dataDir / staged.path, a)) {
+        fs::remove_all(dataDir / staged.path, ec);
+        return fail("cannot write the tracks under " + (dataDir / staged.path).string());
+    }
     engine::Resources assets(assetsDir);
-    const auto check = Logic::checkSong(song, song.ID, assets, dataDir, "Acoustic");
-    if (!check)
+    const auto check = Logic::checkSong(staged, staged.ID, assets, dataDir, "Acoustic");
+    if (!check) {
+        fs::remove_all(dataDir / staged.path, ec);
         return fail("the song would be refused: " + check.reason);
+    }
+    fs::remove_all(dataDir / song.path, ec);
+    fs::rename(dataDir / staged.path, dataDir / song.path, ec);
+    if (ec)
+        return fail("cannot move the tracks to " + (dataDir / song.path).string());
 
     if (replace == list->songList.size())
         list->songList.push_back(song);

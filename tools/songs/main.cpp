@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ const char* kUsage = R"(usage:
                       [--data-dir DIR] [--assets-dir DIR]
   six_songtool script --song ID [--before FILE] [--after FILE] [--untouched] --out SCRIPT
                       [--data-dir DIR] [--assets-dir DIR]
+  six_songtool show --song ID [--data-dir DIR] [--assets-dir DIR]
   six_songtool wav --song ID [--instrument NAME] [--no-bass] --out FILE.wav
                       [--data-dir DIR] [--assets-dir DIR]
 )";
@@ -115,6 +117,46 @@ bool loadSong(const Args& a, Song& song, Logic::SongTracks& tracks) {
     return true;
 }
 
+// The song as a player reads it: each note's time, strings and frets, and the bass.
+std::string showSong(const Song& song, const Logic::SongTracks& t) {
+    static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    auto noteName = [](int tone) {
+        const int midi = tone + 37;
+        return std::string(names[midi % 12]) + std::to_string(midi / 12 - 1);
+    };
+    std::ostringstream out;
+    out << song.name << " (" << song.genre << "), " << t.strings.events.size() << " notes, "
+        << t.bass.events.size() << " bass notes\n";
+    size_t k = 0;
+    char line[160];
+    for (const auto& n : t.strings.events) {
+        const auto c = Logic::coveredStrings(n.payload);
+        if (!c)
+            continue;
+        const double s = double(n.startSample) / song.sampleRate;
+        if (c->first == c->second) {
+            const int tone = k < t.tone.events.size() ? t.tone.events[k++].payload - 37 : 0;
+            std::snprintf(line, sizeof line, "%8.3f  pick   string %d fret %2d  %s\n", s, c->first,
+                          tone - openTone(c->first), noteName(tone).c_str());
+        } else {
+            std::string frets;
+            for (int str = 6; str >= 1; --str) {
+                if (str > c->second || str < c->first) {
+                    frets += "x";
+                    continue;
+                }
+                const int tone = k < t.tone.events.size() ? t.tone.events[k++].payload - 37 : 0;
+                frets += std::to_string(tone - openTone(str));
+            }
+            std::snprintf(line, sizeof line, "%8.3f  strum  %d-%d %-4s    %s\n", s, n.payload / 10,
+                          n.payload % 10, n.payload / 10 > n.payload % 10 ? "down" : "up",
+                          frets.c_str());
+        }
+        out << line;
+    }
+    return out.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +201,14 @@ int main(int argc, char** argv) {
             }
             std::cout << "Imported \"" << song->name << "\" as song " << song->ID << " into "
                       << dataDirOf(a).string() << "\n";
+            return 0;
+        }
+        if (a.command == "show") {
+            Song song;
+            Logic::SongTracks tracks;
+            if (!loadSong(a, song, tracks))
+                return 1;
+            std::cout << showSong(song, tracks);
             return 0;
         }
         if (a.command == "script" || a.command == "wav") {

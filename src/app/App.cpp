@@ -16,6 +16,7 @@
 #include "foundation/flow/PageSettings.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/sdl/DesktopStoreReview.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
@@ -137,6 +138,8 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
     }
     auto audio = std::make_unique<engine::sdl::SdlAudio>(options.audioOut);
     engine::Engine engine(std::move(audio), std::move(device), engine::Resources(assetsDir));
+    engine.setServices(std::make_unique<engine::sdl::DesktopStoreReview>(),
+                       std::make_unique<engine::sdl::SystemWallClock>());
     applyPageSettings(options, dataDir);
     setUpEngine(engine);
     engine.screens().loadNow("Splash");

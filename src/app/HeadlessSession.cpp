@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/sdl/DesktopStoreReview.h"
+
 namespace app {
 
 namespace fs = std::filesystem;
@@ -45,6 +47,10 @@ HeadlessSession::HeadlessSession(const fs::path& assetsDir, const fs::path& data
     device_ = device.get();
     engine_ = std::make_unique<engine::Engine>(std::move(audio), std::move(device),
                                                engine::Resources(assetsDir));
+    // Scripted runs record review requests; their calendar starts at the real date.
+    engine_->setServices(
+        std::make_unique<engine::RecordingStoreReview>(),
+        std::make_unique<engine::VirtualWallClock>(engine::sdl::SystemWallClock().now()));
 }
 
 void HeadlessSession::frame() {

@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 #include "platform/Resources.h"
 #include "platform/Screens.h"
+#include "platform/StoreReview.h"
 #include "platform/Tween.h"
 
 namespace engine {
@@ -33,6 +34,13 @@ class Engine {
     AudioBackend& audio() { return *audio_; }      ///< Voices.
     Device& device() { return *device_; }          ///< Device services.
     Tweens& tweens() { return tweens_; }           ///< Running tweens.
+    StoreReview* storeReview() { return storeReview_.get(); }  ///< Review service (null: none).
+    WallClock* wallClock() { return wallClock_.get(); }        ///< Calendar clock (null: none).
+    /// Installs the backend's review service and calendar clock (before the first screen).
+    void setServices(std::unique_ptr<StoreReview> review, std::unique_ptr<WallClock> wall) {
+        storeReview_ = std::move(review);
+        wallClock_ = std::move(wall);
+    }
 
     /// One frame of realDt real seconds: clock, start(), update(dt), routines, tweens, layouts,
     /// removal of destroyed elements, then a due screen switch. Pointer events are delivered
@@ -50,6 +58,8 @@ class Engine {
     Resources resources_;
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<Device> device_;
+    std::unique_ptr<StoreReview> storeReview_;
+    std::unique_ptr<WallClock> wallClock_;
     Tweens tweens_;
     Screens screens_;
     Input input_;

@@ -95,7 +95,16 @@ TEST_F(EndToEnd, FirstStartAcceptShowsIntroPagesWithTheStartSound) {
                               "wait 1\n"
                               "expect-screen IntroPage\n"
                               "screenshot Intro\n"
-                              "tap @Continue\n"
+                              "tap @wizardBt\n"
+                              "wait 0.5\n"
+                              "tap @wizardBt\n"
+                              "wait 0.5\n"
+                              "tap @wizardBt\n"
+                              "expect-screen Tutorial\n"
+                              "wait 0.3\n"
+                              "tap @gotBt\n"
+                              "wait 0.3\n"
+                              "tap @gotBt\n"
                               "expect-screen Guitar\n"
                               "wait 0.5\n");
     const fs::path shots = work.path() / "shots", wav = work.path() / "run.wav";
@@ -107,7 +116,7 @@ TEST_F(EndToEnd, FirstStartAcceptShowsIntroPagesWithTheStartSound) {
     EXPECT_GT(peak(wav, info), 1000) << "the start sound should be heard";
     EXPECT_EQ(info.samplerate, 44100);
     EXPECT_EQ(info.channels, 2);
-    EXPECT_NEAR(double(info.frames) / 44100, 4.6, 0.1);
+    EXPECT_NEAR(double(info.frames) / 44100, 6.27, 0.1);
     const auto p = nlohmann::json::parse(slurp(data.path() / "userPortrait.json"), nullptr, false);
     EXPECT_EQ(p["isTermAccept"], true);
     EXPECT_EQ(p["first_Open"], false);
@@ -146,7 +155,8 @@ TEST_F(EndToEnd, ScreenshotModeWritesEveryScreen) {
     const ProgramRun r =
         runApp({"--screenshot", shots.string(), "--data-dir", data.path().string()});
     ASSERT_EQ(r.code, 0) << r.output;
-    for (const char* name : {"Splash", "IntroPage", "Guitar", "ChordLib", "GuitarLib", "Solo"}) {
+    for (const char* name :
+         {"Splash", "IntroPage", "Guitar", "ChordLib", "GuitarLib", "Solo", "Tutorial"}) {
         EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
     }
 }

@@ -11,6 +11,11 @@ namespace Util {
 
 /// Resource path of the loading overlay template.
 inline constexpr const char* kLoadingTemplate = "Loading";
+/// The tutorial page's screen; it leads into "Guitar" itself.
+inline constexpr const char* kTutorialScene = "Tutorial";
+/// Where the intro pages of the first start lead: the tutorial, so a new user learns to strum
+/// and to add chords before the "Guitar" screen.
+inline constexpr const char* kAfterIntroScene = kTutorialScene;
 
 /// Changes screens: at once, behind a loading overlay, or back to a remembered screen.
 /// Lives on an element that outlives screen changes, from its first use to the end of the run.

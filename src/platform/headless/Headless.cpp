@@ -111,6 +111,11 @@ HeadlessEngine::HeadlessEngine(fs::path assetsDir) : dataDir_(makeTempDir()) {
     try {
         engine_ = std::make_unique<Engine>(std::move(audio), std::move(device),
                                            Resources(std::move(assetsDir)));
+        auto review = std::make_unique<RecordingStoreReview>();
+        auto wall = std::make_unique<VirtualWallClock>();
+        review_ = review.get();
+        wall_ = wall.get();
+        engine_->setServices(std::move(review), std::move(wall));
     } catch (...) {
         std::error_code ec;
         fs::remove_all(dataDir_, ec);  // no destructor runs for a failed constructor

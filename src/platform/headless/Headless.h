@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/headless/RecordingStoreReview.h"
 
 namespace engine {
 
@@ -102,6 +103,9 @@ class HeadlessEngine {
     Clock& clock() { return engine_->clock(); }              ///< Shortcut.
     const std::filesystem::path& dataDir() const { return dataDir_; }  ///< Temp persistent folder.
 
+    RecordingStoreReview& storeReview() { return *review_; }  ///< The recording review service.
+    VirtualWallClock& wallClock() { return *wall_; }          ///< The calendar clock.
+
     void step(float dt = 1.0f / 60);            ///< Runs one frame of dt seconds.
     void advance(float seconds, int fps = 60);  ///< Runs round(seconds*fps) frames of 1/fps.
     void frames(int n, int fps = 60);           ///< Runs n frames of 1/fps.
@@ -121,6 +125,8 @@ class HeadlessEngine {
     std::filesystem::path dataDir_;
     RecordingAudio* audio_ = nullptr;
     HeadlessDevice* device_ = nullptr;
+    RecordingStoreReview* review_ = nullptr;
+    VirtualWallClock* wall_ = nullptr;
     std::unique_ptr<Engine> engine_;
     std::map<int, Vec2> last_;
 };

@@ -1,5 +1,7 @@
 #include "platform/sdl/TextCache.h"
 
+#include <algorithm>
+
 #include "platform/Log.h"
 
 namespace engine::sdl {
@@ -23,8 +25,7 @@ FontLibrary::~FontLibrary() {
     TTF_Quit();
 }
 
-TTF_Font* FontLibrary::fontFor(std::string_view text, int pixelSize, bool bold) {
-    const Script script = detectScript(text);
+TTF_Font* FontLibrary::open(Script script, int pixelSize, bool bold) {
     const std::string path = fontPathFor(script, bold);
     auto key = std::make_pair(path, pixelSize);
     auto it = fonts_.find(key);
@@ -45,12 +46,142 @@ TTF_Font* FontLibrary::fontFor(std::string_view text, int pixelSize, bool bold) 
     return font;
 }
 
+TTF_Font* FontLibrary::fontFor(std::string_view text, int pixelSize, bool bold) {
+    return open(detectScript(text), pixelSize, bold);
+}
+
+std::vector<TextRun> FontLibrary::runsFor(std::string_view line, bool bold) {
+    // Coverage does not depend on the size; any opened size answers.
+    constexpr int kProbeSize = 32;
+    return layoutLine(line, detectScript(line), [this, bold](Script font, char32_t cp) {
+        TTF_Font* f = open(font, kProbeSize, bold);
+        return f != nullptr && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)) != 0;
+    });
+}
+
+namespace {
+
+// Sets a run's direction and script on its face before it is measured or drawn.
+void prepare(TTF_Font* font, const TextRun& run) {
+    TTF_SetFontDirection(font, run.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font, scriptTag(run.font));
+}
+
+// Splits at line breaks.
+std::vector<std::string> paragraphs(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == '\n') {
+            out.emplace_back();
+        } else {
+            out.back() += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int FontLibrary::runsWidth(const std::vector<TextRun>& runs, int pixelSize, bool bold) {
+    int total = 0;
+    for (const TextRun& run : runs) {
+        TTF_Font* f = open(run.font, pixelSize, bold);
+        int w = 0, h = 0;
+        if (f != nullptr) {
+            prepare(f, run);
+            if (TTF_SizeUTF8(f, run.text.c_str(), &w, &h) == 0) {
+                total += w;
+            }
+        }
+    }
+    return total;
+}
+
+// Arabic and Thai text: each line is laid out in runs (fallback face, bidirectional order),
+// drawn run by run on a common baseline.
+SDL_Surface* FontLibrary::renderMixed(const std::string& text, Script script, int pixelSize,
+                                      bool bold, int wrapWidth, LineAlign align) {
+    TTF_Font* own = open(script, pixelSize, bold);
+    TTF_Font* latin = open(Script::Latin, pixelSize, bold);
+    if (own == nullptr || latin == nullptr) {
+        return nullptr;
+    }
+    const int ascent = std::max(TTF_FontAscent(own), TTF_FontAscent(latin));
+    const int skip = std::max(TTF_FontLineSkip(own), TTF_FontLineSkip(latin));
+
+    // Greedy word wrap in logical order; each line is then ordered for display on its own.
+    std::vector<std::vector<TextRun>> lines;
+    for (const std::string& para : paragraphs(text)) {
+        std::string current;
+        size_t pos = 0;
+        while (pos <= para.size()) {
+            const size_t space = std::min(para.find(' ', pos), para.size());
+            const std::string word = para.substr(pos, space - pos);
+            const std::string candidate = current.empty() ? word : current + " " + word;
+            if (wrapWidth > 0 && !current.empty() &&
+                runsWidth(runsFor(candidate, bold), pixelSize, bold) > wrapWidth) {
+                lines.push_back(runsFor(current, bold));
+                current = word;
+            } else {
+                current = candidate;
+            }
+            pos = space + 1;
+        }
+        lines.push_back(runsFor(current, bold));
+    }
+
+    std::vector<int> widths;
+    int width = 1;
+    for (const auto& runs : lines) {
+        widths.push_back(runsWidth(runs, pixelSize, bold));
+        width = std::max(width, widths.back());
+    }
+    const int height = std::max(1, skip * int(lines.size()));
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out == nullptr) {
+        Log::warning(std::string("cannot make a text surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t l = 0; l < lines.size(); ++l) {
+        int x = 0;
+        if (align == LineAlign::Center) {
+            x = (width - widths[l]) / 2;
+        } else if (align == LineAlign::Right) {
+            x = width - widths[l];
+        }
+        for (const TextRun& run : lines[l]) {
+            TTF_Font* f = open(run.font, pixelSize, bold);
+            if (f == nullptr || run.text.empty()) {
+                continue;
+            }
+            prepare(f, run);
+            SDL_Surface* piece = TTF_RenderUTF8_Blended(f, run.text.c_str(), white);
+            if (piece == nullptr) {
+                continue;
+            }
+            SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_BLEND);
+            SDL_Rect at{x, int(l) * skip + ascent - TTF_FontAscent(f), piece->w, piece->h};
+            SDL_BlitSurface(piece, nullptr, out, &at);
+            x += piece->w;
+            SDL_FreeSurface(piece);
+        }
+    }
+    return out;
+}
+
 SDL_Surface* FontLibrary::renderWhite(const std::string& text, int pixelSize, bool bold,
                                       int wrapWidth, LineAlign align) {
     if (text.empty() || pixelSize <= 0) {
         return nullptr;
     }
-    TTF_Font* font = fontFor(text, pixelSize, bold);
+    const Script script = detectScript(text);
+    if (script != Script::Latin) {
+        return renderMixed(text, script, pixelSize, bold, wrapWidth, align);
+    }
+    TTF_Font* font = open(script, pixelSize, bold);
     if (font == nullptr) {
         return nullptr;
     }

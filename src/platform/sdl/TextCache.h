@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "platform/sdl/FontRuns.h"
 #include "platform/sdl/TextScript.h"
 #include "platform/sdl/TextureCache.h"
 
@@ -35,7 +37,15 @@ class FontLibrary {
     SDL_Surface* renderWhite(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                              LineAlign align);
 
+    /// Runs of one line of `text` in visual order, each in a face that has its glyphs (Arabic
+    /// and Thai text fall back to NotoSans for what their face lacks).
+    std::vector<TextRun> runsFor(std::string_view line, bool bold);
+
   private:
+    TTF_Font* open(Script script, int pixelSize, bool bold);
+    SDL_Surface* renderMixed(const std::string& text, Script script, int pixelSize, bool bold,
+                             int wrapWidth, LineAlign align);
+    int runsWidth(const std::vector<TextRun>& runs, int pixelSize, bool bold);
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
 };
 

@@ -1,0 +1,111 @@
+// Costs of the guitar library: a frame while the view is dragged (six pictures restyled), and a
+// change of instrument up to a playable "Guitar" screen with the new clips decoded.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/screens/GuitarLibScreen.h"
+#include "app/screens/GuitarScreen.h"
+#include "foundation/ChordDao.h"
+#include "foundation/UserDao.h"
+#include "foundation/Util.h"
+#include "guitar/ChordCollectionLogic.h"
+#include "guitar/ChordCollectionPool.h"
+#include "guitar/GuitarStringPool.h"
+#include "guitar/ResourceManager.h"
+#include "guitarlib/GtLibStyleContoller.h"
+#include "platform/Log.h"
+#include "platform/headless/Headless.h"
+#include "platform/sdl/SdlAudio.h"
+#include "review/ReviewStrategyManager.h"
+
+namespace {
+
+std::filesystem::path assets() {
+    const char* env = std::getenv("SIX_ASSETS_DIR");
+    return env != nullptr ? env : SIX_ASSETS_DIR;
+}
+
+void resetStatics() {
+    Util::Util::ResetForTests();
+    Util::datapath::ResetForTests();
+    Dao::ChordDao::Reset();
+    Dao::UserPortraitDao::portrait.reset();
+    Logic::ResourceManager::ResetForTests();
+    Logic::ChordCollectionLogic::ResetForTests();
+    Util::ReviewStrategyManager::ResetForTests();
+    ObjectPool::ChordCollectionPool::Instance().chordCollections.clear();
+    ObjectPool::ChordCollectionPool::Instance().chordItemCollections.clear();
+    ObjectPool::GuitarStringPool::Instance().guitarStringDic.clear();
+}
+
+// An engine on the SDL mixer (dummy audio driver) with a temporary data folder.
+struct SdlRig {
+    std::filesystem::path data;
+    std::unique_ptr<engine::Engine> engine;
+    SdlRig() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        engine::Log::setEcho(false);
+        resetStatics();
+        char tmpl[] = "/tmp/six_guitarlib_bench_XXXXXX";
+        data = mkdtemp(tmpl);
+        engine = std::make_unique<engine::Engine>(std::make_unique<engine::sdl::SdlAudio>(),
+                                                  std::make_unique<engine::HeadlessDevice>(data),
+                                                  engine::Resources(assets()));
+        engine->setServices(std::make_unique<engine::RecordingStoreReview>(),
+                            std::make_unique<engine::VirtualWallClock>());
+        engine->screens().registerScreen("Guitar", buildGuitarScreen);
+        engine->screens().registerScreen("GuitarLib", app::buildGuitarLibScreen);
+        load("GuitarLib");
+    }
+    ~SdlRig() {
+        engine.reset();
+        resetStatics();
+        std::filesystem::remove_all(data);
+    }
+    void load(const char* screen) {
+        engine->screens().loadNow(screen);
+        engine->tick(1.0f / 60);
+        engine->tick(1.0f / 60);
+    }
+};
+
+// One frame of the library while the view moves under a finger: every picture is restyled.
+void BM_LibraryFrameWhileDragging(benchmark::State& state) {
+    SdlRig rig;
+    auto* c = rig.engine->screens().findComponent<Controller::GtLibStyleContoller>();
+    float p = 0;
+    for (auto _ : state) {
+        p = p >= 1 ? 0 : p + 0.01f;
+        c->GtLibRect->setHorizontalNormalizedPosition(p);
+        rig.engine->tick(1.0f / 60);
+    }
+    state.counters["pictures"] = Controller::kGuitarPages;
+}
+BENCHMARK(BM_LibraryFrameWhileDragging)->Unit(benchmark::kMicrosecond);
+
+// Choosing another instrument: the bank emptied, then the "Guitar" screen built with the new
+// instrument's voices decoded, up to its first playable frame.
+void BM_ChangeInstrumentToPlayableGuitar(benchmark::State& state) {
+    SdlRig rig;
+    const Guitar instruments[2] = {{"Electric", "Images/SkinElectric"},
+                                   {"Acoustic", "Images/SkinAcoustic"}};
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.load("GuitarLib");
+        rig.engine->resources().clearCache();
+        auto* c = rig.engine->screens().findComponent<Controller::GtLibStyleContoller>();
+        c->nowGuitar = instruments[k++ % 2];
+        state.ResumeTiming();
+        c->chooseGuitar();
+        rig.engine->tick(1.0f / 60);  // the switch
+        rig.engine->tick(1.0f / 60);  // the Guitar start makes the voices
+    }
+    state.counters["voices"] = double(Logic::ResourceManager::_audioSources.size());
+}
+BENCHMARK(BM_ChangeInstrumentToPlayableGuitar)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The "Solo" screen on the SDL mixer (dummy driver) and the real clips: its start with every
+// voice made from a cold clip cache, and the frame of a touch on a note afterwards.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/screens/SoloScreen.h"
+#include "foundation/Util.h"
+#include "guitar/ResourceManager.h"
+#include "platform/Log.h"
+#include "platform/headless/Headless.h"
+#include "platform/sdl/SdlAudio.h"
+#include "solo/ScaleModeController.h"
+#include "solo/SoloNoteObj.h"
+
+namespace {
+
+std::filesystem::path assets() {
+    const char* env = std::getenv("SIX_ASSETS_DIR");
+    return env != nullptr ? env : SIX_ASSETS_DIR;
+}
+
+// A new engine on a new SDL mixer, so no clip is decoded before the screen starts.
+struct Rig {
+    std::filesystem::path data;
+    std::unique_ptr<engine::Engine> engine;
+    Rig() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        engine::Log::setEcho(false);
+        Util::Util::ResetForTests();
+        Util::datapath::ResetForTests();
+        Logic::ResourceManager::ResetForTests();
+        char tmpl[] = "/tmp/six_solo_bench_XXXXXX";
+        data = mkdtemp(tmpl);
+        engine = std::make_unique<engine::Engine>(std::make_unique<engine::sdl::SdlAudio>(),
+                                                  std::make_unique<engine::HeadlessDevice>(data),
+                                                  engine::Resources(assets()));
+        engine->screens().registerScreen("Solo", app::buildSoloScreen);
+        engine->screens().registerScreen("Blank", [](engine::Element&) {});
+        app::registerSoloTemplates(engine->resources());
+        engine->screens().loadNow("Blank");
+        engine->tick(1.0f / 60);
+    }
+    ~Rig() {
+        engine.reset();
+        Logic::ResourceManager::ResetForTests();
+        std::filesystem::remove_all(data);
+    }
+};
+
+// Loading "Solo" and running the frame on which it starts: 78 notes, 40 voices, both lists.
+void BM_SoloScreenStart(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rig = std::make_unique<Rig>();
+        state.ResumeTiming();
+        // The screen swaps in at the end of one frame and starts on the next.
+        rig->engine->screens().loadNow("Solo");
+        rig->engine->tick(1.0f / 60);
+        rig->engine->tick(1.0f / 60);
+        state.PauseTiming();
+        state.counters["voices"] = double(Logic::ResourceManager::_audioSources.size());
+        rig.reset();
+        state.ResumeTiming();
+    }
+    state.counters["goal_ms"] = 30;
+}
+BENCHMARK(BM_SoloScreenStart)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The frame of a touch on a note the screen has not played before; a clip decoded on this
+// frame would show as milliseconds here.
+void BM_SoloTouchFrame(benchmark::State& state) {
+    Rig rig;
+    rig.engine->screens().loadNow("Solo");
+    rig.engine->tick(1.0f / 60);
+    rig.engine->tick(1.0f / 60);
+    auto& strings = Controller::ScaleModeController::Instance()->strings;
+    int i = 0;
+    for (auto _ : state) {
+        Controller::SoloNoteObj& n = *strings[size_t(i / 9 % 6)].noteObjs[size_t(i % 9)];
+        ++i;
+        const engine::Vec2 at = engine::HeadlessEngine::centerOf(n.element());
+        rig.engine->input().pointerDown(0, at);
+        rig.engine->input().pointerUp(0, at);
+        rig.engine->tick(1.0f / 60);
+    }
+    state.counters["goal_ms"] = 16.7;
+}
+BENCHMARK(BM_SoloTouchFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

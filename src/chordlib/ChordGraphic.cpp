@@ -1,0 +1,234 @@
+#include "chordlib/ChordGraphic.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "chordlib/CrdAddpanelLogic.h"
+#include "guitar/ChordCollectionPool.h"
+#include "guitar/ResourceManager.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+
+namespace Controller {
+
+namespace {
+
+// First six comma-separated integers of `text`; a missing or unreadable field gives `fallback`.
+std::array<int, 6> parseSix(std::string_view text, int fallback) {
+    std::array<int, 6> out;
+    out.fill(fallback);
+    size_t start = 0;
+    for (size_t i = 0; i < out.size() && start <= text.size(); ++i) {
+        size_t end = text.find(',', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view field = text.substr(start, end - start);
+        while (!field.empty() && field.front() == ' ')
+            field.remove_prefix(1);
+        int v = 0;
+        auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
+        if (ec == std::errc() && p != field.data())
+            out[i] = v;
+        start = end + 1;
+    }
+    return out;
+}
+
+float columnX(int stringIndex) {
+    return float(stringIndex) * ChordGraphic::kStringStep + ChordGraphic::kStringX0;
+}
+
+}  // namespace
+
+void ChordGraphic::setCrdGraphic(const Chord& chord) {
+    crdInGraphic = chord;
+
+    chordName = chord.Full;
+    chodInGraph = chord;
+    id = chord.Id;
+    frets = parseSix(chord.Frets, -1);
+    fingers = parseSix(chord.Fingers, 0);
+    if (nameLable != nullptr)
+        nameLable->text = chordName;
+
+    // Mute marks over the muted strings, open marks over the open ones.
+    for (engine::Element* m : muteLable)
+        if (m != nullptr)
+            m->setActive(false);
+    for (engine::Element* o : openLables)
+        if (o != nullptr)
+            o->setActive(false);
+    lowestFret = 99;
+    size_t k = 0;
+    int highest = 0, lowestPressed = 99;
+    for (int j = 0; j < 6; ++j) {
+        const int f = frets[size_t(j)];
+        if (f == -1) {
+            if (k < muteLable.size() && muteLable[k] != nullptr) {
+                muteLable[k]->setActive(true);
+                muteLable[k]->rect().anchoredPosition = {columnX(j), kMarkY};
+            }
+            ++k;
+        } else if (f >= 0 && f < lowestFret) {
+            lowestFret = f;
+        }
+        if (f == 0 && openLables[size_t(j)] != nullptr) {
+            openLables[size_t(j)]->setActive(true);
+            openLables[size_t(j)]->rect().anchoredPosition = {columnX(j), kMarkY};
+        }
+        if (f >= 1) {
+            highest = std::max(highest, f);
+            lowestPressed = std::min(lowestPressed, f);
+        }
+    }
+    bool nut = lowestFret < 2;
+    if (nut)
+        lowestFret = 1;
+    // Open strings with a shape high up the neck would put the fingers below the drawn rows;
+    // such a chart starts at the shape's own lowest fret, the open strings marked above it.
+    if (highest - lowestFret >= kRows) {
+        lowestFret = lowestPressed;
+        nut = lowestFret < 2;
+    }
+    if (fretNeck != nullptr)
+        fretNeck->setActive(nut);
+    for (size_t j = 0; j < fretLables.size(); ++j)
+        if (fretLables[j] != nullptr)
+            fretLables[j]->text = std::to_string(lowestFret + int(j));
+
+    // One label per finger; a finger on several strings is a barre from its lowest string index
+    // to the highest one it presses.
+    for (int f = 1; f <= 4; ++f) {
+        engine::Element* label = fingerLables[size_t(f - 1)];
+        if (label == nullptr)
+            continue;
+        int count = 0, a = -1, b = -1;
+        for (int i = 0; i < 6; ++i)
+            if (fingers[size_t(i)] == f) {
+                if (count == 0)
+                    a = i;
+                b = i;
+                ++count;
+            }
+        if (count == 0) {
+            label->setActive(false);
+            continue;
+        }
+        label->setActive(true);
+        auto& r = label->rect();
+        if (count == 1)
+            r.setSize({kDotSize, kDotSize});
+        else
+            r.setSize({float(b - a) * kBarreStep + kDotSize, kDotSize});
+        r.anchoredPosition = {columnX(a),
+                              -kFretStep * float(frets[size_t(a)] - lowestFret) + kFretY0};
+    }
+
+    if (toggle != nullptr)
+        toggle->setIsOn(false);
+    if (addChordButton != nullptr)
+        addChordButton->setActive(false);
+    setEditButton();
+}
+
+void ChordGraphic::showAddButton(bool chordChosen) {
+    (void)chordChosen;  // the toggle's present state decides, as a late event may be stale
+    const bool on = toggle != nullptr && toggle->isOn();
+    if (!on) {
+        if (addChordButton != nullptr)
+            addChordButton->setActive(false);
+        return;
+    }
+    if (addChordButton != nullptr)
+        addChordButton->setActive(true);
+    Logic::ResourceManager::addAudioByChord(crdInGraphic);
+    startRoutine(crdPlayCore(crdInGraphic.GetRealNoteList()));
+}
+
+void ChordGraphic::setEditButton() {
+    isCrdAdded = CrdAddpanelLogic::Instance()->isCrdInPanel(chodInGraph);
+    paintAddButton(isCrdAdded);
+}
+
+void ChordGraphic::paintAddButton(bool added) {
+    if (hintLable != nullptr)
+        hintLable->text = added ? kHintAdded : kHintFree;
+    if (addChordButton == nullptr)
+        return;
+    if (auto* image = addChordButton->getComponent<engine::Image>())
+        image->color = added ? kAddedColor : engine::Color{1, 1, 1, 1};
+    addChordButton->rect().rotation = added ? kAddedRotation : 0;
+}
+
+engine::Routine ChordGraphic::crdPlayCore(std::vector<int> tones) {
+    for (int t : tones) {
+        if (t == -1)
+            continue;
+        if (auto* voice = Logic::ResourceManager::GetAudioSourceByNote(t))
+            voice->play();
+        co_await engine::wait(0.21f);
+    }
+    for (int t : tones) {
+        if (t == -1)
+            continue;
+        if (auto* voice = Logic::ResourceManager::GetAudioSourceByNote(t))
+            voice->play();
+        co_await engine::wait(0.05f);
+    }
+}
+
+void ChordGraphic::start() {
+    if (toggle != nullptr)
+        toggle->addListener([this](bool on) { showAddButton(on); });
+}
+
+void CrdGpraphAddButton::resolve() {
+    if (parent == nullptr)
+        parent = element().parent();
+    if (graphOfThis == nullptr && parent != nullptr)
+        graphOfThis = parent->getComponent<ChordGraphic>();
+}
+
+void CrdGpraphAddButton::start() {
+    resolve();
+}
+
+void CrdGpraphAddButton::onPointerClick(engine::PointerEvent&) {
+    if (isActiveAndEnabled())
+        onTap();
+}
+
+void CrdGpraphAddButton::onTap() {
+    resolve();
+    if (graphOfThis == nullptr)
+        return;
+    ChordGraphic& graph = *graphOfThis;
+    const Chord chord = graph.chodInGraph;
+    CrdAddpanelLogic* panel = CrdAddpanelLogic::Instance();
+    auto& list = ObjectPool::ChordCollectionPool::Instance().chordItemCollections;
+    if (graph.isCrdAdded) {
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& c) { return c && c->Equals(chord); });
+        if (it != list.end())
+            list.erase(it);
+        panel->deletCrdOnPanel(chord);
+        graph.isCrdAdded = false;
+        graph.paintAddButton(false);
+    } else {
+        // The panel's chords are what a return saves, so they decide whether one more fits.
+        if (panel->shownCount() >= CrdAddpanelLogic::kCapacity) {
+            engine::Log::info("满了");
+            return;
+        }
+        engine::Log::info("add chord: " + std::to_string(chord.Id));
+        list.push_back(std::make_shared<Chord>(chord));
+        panel->addCrdOnPanel(chord);
+        graph.isCrdAdded = true;
+        graph.paintAddButton(true);
+    }
+    engine::Log::info("已选和弦" + std::to_string(list.size()));
+}
+
+}  // namespace Controller

@@ -1,0 +1,218 @@
+// The add panel: what it shows, what it refuses, and what the return button saves.
+#include "ChordLibFixture.h"
+#include "guitar/ChordCollectionPool.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+
+namespace {
+
+// One entry of the chord-bar file as it is written, from the real table's rows.
+std::string entry(int id) {
+    struct Row {
+        int id;
+        const char *root, *mod, *full, *alt, *frets, *fingers;
+    };
+    static const Row rows[] = {
+        {1, "C", "major", "C", "Cmaj", "-1,3,2,0,1,0", "0,3,2,0,1,0"},
+        {305, "D", "major", "D", "Dmaj", "-1,-1,0,2,3,2", "0,0,0,1,3,2"},
+        {605, "E", "minor", "Em", "Emin", "0,2,2,0,0,0", "0,2,3,0,0,0"},
+        {751, "F", "major", "F", "Fmaj", "1,3,3,2,1,1", "1,3,4,2,1,1"},
+        {1051, "G", "major", "G", "Gmaj", "3,2,0,0,0,3", "2,1,0,0,0,3"},
+        {1355, "A", "minor", "Am", "Amin", "-1,0,2,2,1,0", "0,0,2,3,1,0"},
+        {1059, "G", "7", "G7", "Gdom7", "3,2,0,0,0,1", "3,2,0,0,0,1"},
+    };
+    for (const Row& r : rows)
+        if (r.id == id)
+            return std::string(R"({"id":)") + std::to_string(r.id) + R"(,"root":")" + r.root +
+                   R"(","mod":")" + r.mod + R"(","full":")" + r.full + R"(","alt":")" + r.alt +
+                   R"(","frets":")" + r.frets + R"(","fingers":")" + r.fingers + R"("})";
+    throw std::runtime_error("no row " + std::to_string(id));
+}
+
+std::string barFile(const std::vector<int>& ids) {
+    std::string out = R"({"chordCollectionList":[)";
+    for (size_t i = 0; i < ids.size(); ++i)
+        out += (i ? "," : "") + entry(ids[i]);
+    return out + "]}";
+}
+
+const std::vector<int> kDefaults = {1, 305, 605, 751, 1051, 1355};
+const std::vector<std::string> kDefaultNames = {"C", "D", "Em", "F", "G", "Am"};
+
+}  // namespace
+
+class AddPanelTest : public ChordLibTest {
+  protected:
+    // Shows G7's first shape (3,2,0,0,0,1) turned on, its add button showing.
+    void touchG7() {
+        tap("Root_G");
+        tap("Mode_G7");
+        tap("CrdOutline_0");
+        ASSERT_EQ(diagram(0).id, 1059);
+        ASSERT_TRUE(el("AddButton_0").activeSelf());
+    }
+    // Leaves through the return button and runs the frame that switches to "Guitar".
+    void goBack() {
+        tap("GoGuitarFromCLib");
+        h->step();
+        ASSERT_EQ(h->screens().currentName(), "Guitar");
+    }
+};
+
+TEST_F(AddPanelTest, FullPanelRefusesEveryAdd) {
+    openGuitar();  // the first start's bar: the six default chords
+    tap("ChordLibButton");
+    h->frames(3);
+    ASSERT_EQ(h->screens().currentName(), "ChordLib");
+    EXPECT_EQ(panelNames(), kDefaultNames);
+    const std::string before = dataFile("chord_collection.json");
+    touchG7();
+    engine::Log::clear();
+    tap("AddButton_0");
+    EXPECT_TRUE(engine::Log::contains("满了"));
+    EXPECT_FALSE(engine::Log::contains("已选和弦"));
+    EXPECT_FALSE(diagram(0).isCrdAdded);
+    EXPECT_EQ(barIds(), kDefaults);
+    EXPECT_EQ(panelNames(), kDefaultNames);
+    EXPECT_EQ(panel().crdsOnPanel.size(), 6u);
+    EXPECT_EQ(dataFile("chord_collection.json"), before);
+}
+
+TEST_F(AddPanelTest, EightChordBarShowsSixAndReturnKeepsThoseSix) {
+    putBar({1, 305, 605, 751, 1051, 1355, 1059, 2});
+    openLibrary();
+    EXPECT_EQ(panelNames(), kDefaultNames);
+    touchG7();
+    tap("AddButton_0");
+    EXPECT_TRUE(engine::Log::contains("满了"));
+    goBack();
+    EXPECT_EQ(barIds(), kDefaults);
+    EXPECT_EQ(dataFile("chord_collection.json"), barFile(kDefaults));
+    for (int id : kDefaults)
+        EXPECT_TRUE(h->screens().find("ChordItem_" + std::to_string(id))) << id;
+    EXPECT_FALSE(h->screens().find("ChordItem_1059"));
+}
+
+TEST_F(AddPanelTest, AfterARemovalFromAnOverfullBarTheFreePlaceTakesAChord) {
+    // The two chords past the sixth are never shown and are dropped on return, so they must
+    // not keep the panel "full" once a shown chord is removed.
+    putBar({1, 305, 605, 751, 1051, 1355, 1059, 2});
+    openLibrary();
+    tap("DeleteBt_1");  // D
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "Em", "F", "G", "Am"}));
+    touchG7();
+    engine::Log::clear();
+    tap("AddButton_0");
+    EXPECT_FALSE(engine::Log::contains("满了"));
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "G7", "Em", "F", "G", "Am"}));
+    goBack();
+    EXPECT_EQ(dataFile("chord_collection.json"), barFile({1, 1059, 605, 751, 1051, 1355}));
+}
+
+TEST_F(AddPanelTest, RemovingTheThirdThenAddingPutsTheNewChordThirdAndReturnSavesPanelOrder) {
+    putBar(kDefaults);
+    openLibrary();
+    const std::string before = dataFile("chord_collection.json");
+    engine::Log::clear();
+    tap("DeleteBt_2");  // Em
+    EXPECT_TRUE(engine::Log::contains("delete chord: 605"));
+    EXPECT_TRUE(engine::Log::contains("选中的和弦还剩5"));
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "D", "F", "G", "Am"}));
+    EXPECT_EQ(barIds(), (std::vector<int>{1, 305, 751, 1051, 1355}));
+    EXPECT_EQ(dataFile("chord_collection.json"), before);  // saved only on return
+
+    touchG7();
+    engine::Log::clear();
+    tap("AddButton_0");
+    EXPECT_TRUE(engine::Log::contains("add chord: 1059"));
+    EXPECT_TRUE(engine::Log::contains("已选和弦6"));
+    EXPECT_TRUE(diagram(0).isCrdAdded);
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "D", "G7", "F", "G", "Am"}));
+    goBack();
+    const std::vector<int> saved = {1, 305, 1059, 751, 1051, 1355};
+    EXPECT_EQ(barIds(), saved);
+    EXPECT_EQ(dataFile("chord_collection.json"), barFile(saved));
+}
+
+TEST_F(AddPanelTest, RemovingWithTheAddButtonAndAddingAgainTakesTheFirstFreePlace) {
+    putBar({1, 305});
+    openLibrary();
+    tap("CrdOutline_0");  // C's first shape, which is on the panel
+    ASSERT_TRUE(diagram(0).isCrdAdded);
+    engine::Element& button = el("AddButton_0");
+    tap("AddButton_0");
+    EXPECT_FALSE(diagram(0).isCrdAdded);
+    EXPECT_EQ(button.getComponent<engine::Image>()->color, (engine::Color{1, 1, 1, 1}));
+    EXPECT_FLOAT_EQ(button.rect().rotation, 0);
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"D"}));
+    EXPECT_EQ(barIds(), (std::vector<int>{305}));
+    tap("AddButton_0");
+    EXPECT_TRUE(diagram(0).isCrdAdded);
+    EXPECT_FLOAT_EQ(button.rect().rotation, 45);
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "D"}));
+    goBack();
+    EXPECT_EQ(dataFile("chord_collection.json"), barFile({1, 305}));
+}
+
+TEST_F(AddPanelTest, OneRemovalOfADoubledChordHidesBothAndReturnSavesTheBarWithoutIt) {
+    putBar({1, 305, 1});
+    openLibrary();
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "D", "C"}));
+    EXPECT_TRUE(diagram(0).isCrdAdded);
+    tap("DeleteBt_0");
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"D"}));
+    // The grid was drawn anew: C's diagram shows a free add button.
+    EXPECT_FALSE(diagram(0).isCrdAdded);
+    EXPECT_FLOAT_EQ(diagram(0).addChordButton->rect().rotation, 0);
+    goBack();
+    EXPECT_EQ(dataFile("chord_collection.json"), barFile({305}));
+}
+
+TEST_F(AddPanelTest, EmptyBarLeavesThePanelEmptyAndChordsCanStillBeAdded) {
+    openLibrary();  // entered without the Guitar screen: the bar's list is empty
+    EXPECT_TRUE(engine::Log::contains("必须从主页进，才能生成和弦panel的元素，不然报错"));
+    EXPECT_TRUE(panelNames().empty());
+    tap("CrdOutline_0");
+    tap("AddButton_0");
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C"}));
+    goBack();
+    EXPECT_EQ(dataFile("chord_collection.json"), barFile({1}));
+}
+
+TEST_F(AddPanelTest, LeavingAnotherWayKeepsTheSavedBar) {
+    putBar(kDefaults);
+    openLibrary();
+    tap("DeleteBt_0");
+    touchG7();
+    tap("AddButton_0");
+    openGuitar();  // not through the return button
+    EXPECT_EQ(dataFile("chord_collection.json"), barFile(kDefaults));
+    EXPECT_TRUE(h->screens().find("ChordItem_1"));
+    EXPECT_FALSE(h->screens().find("ChordItem_1059"));
+}
+
+TEST_F(AddPanelTest, GuitarScreenShowsTheReturnedChordsAndStrumsTheNewOne) {
+    openGuitar();
+    tap("ChordLibButton");
+    h->frames(3);
+    tap("DeleteBt_5");  // Am
+    touchG7();
+    tap("AddButton_0");
+    goBack();
+    h->step();
+    const std::vector<std::string> names = {"C", "D", "Em", "F", "G", "G7"};
+    auto& items = ObjectPool::ChordCollectionPool::Instance().chordCollections;
+    ASSERT_EQ(items.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(items[i]->find("Text")->getComponent<engine::Text>()->text, names[i]);
+
+    tap("ChordItem_1059");
+    h->audio().clear();
+    h->swipe({engine::HeadlessEngine::centerOf(el("String_6")) + engine::Vec2{0, 60},
+              engine::HeadlessEngine::centerOf(el("String_1")) - engine::Vec2{0, 60}},
+             0.3f);
+    h->advance(0.5f);
+    // G7 as 320001: G2 B2 D3 G3 B3 F4, MIDI 43 47 50 55 59 65, tone = MIDI - 37.
+    EXPECT_EQ(startedTones(), (std::vector<int>{6, 10, 13, 18, 22, 28}));
+}

@@ -1,0 +1,177 @@
+#include "ChordLibFixture.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "app/screens/ChordLibScreen.h"
+#include "app/screens/GuitarScreen.h"
+#include "chordlib/CrdLibController.h"
+#include "foundation/ChordDao.h"
+#include "foundation/UserDao.h"
+#include "foundation/Util.h"
+#include "guitar/ChordCollectionLogic.h"
+#include "guitar/ChordCollectionPool.h"
+#include "guitar/GuitarStringPool.h"
+#include "guitar/ResourceManager.h"
+#include "platform/Log.h"
+
+namespace {
+
+void resetStatics() {
+    Util::Util::ResetForTests();
+    Util::datapath::ResetForTests();
+    Dao::ChordDao::Reset();
+    Dao::UserPortraitDao::portrait.reset();
+    Logic::ResourceManager::ResetForTests();
+    Logic::ChordCollectionLogic::ResetForTests();
+    Controller::CrdLibController::ResetForTests();
+    auto& bar = ObjectPool::ChordCollectionPool::Instance();
+    bar.chordCollections.clear();
+    bar.chordItemCollections.clear();
+    auto& strings = ObjectPool::GuitarStringPool::Instance();
+    strings.guitarStringDic.clear();
+    strings.guitarStringNoteDic.clear();
+}
+
+}  // namespace
+
+void ChordLibTest::SetUp() {
+    engine::Log::setEcho(false);
+    engine::Log::clear();
+    resetStatics();
+    h = std::make_unique<engine::HeadlessEngine>();
+    ASSERT_TRUE(h->resources().file("chords.db"))
+        << "no chord table in " << h->resources().assetsDir();
+    h->screens().registerScreen("ChordLib", buildChordLibScreen);
+    h->screens().registerScreen("Guitar", buildGuitarScreen);
+    h->screens().registerScreen("Blank", [](engine::Element&) {});
+    h->load("Blank");
+    // A returning user past the intro.
+    UserPortrait p;
+    p.isTermAccept = true;
+    Dao::UserPortraitDao::WritePortraitFile(p);
+}
+
+void ChordLibTest::TearDown() {
+    h.reset();
+    resetStatics();
+}
+
+void ChordLibTest::useTable(const std::vector<Row>& rows) const {
+    Dao::ChordDao::Reset();
+    Controller::CrdLibController::ResetForTests();
+    SQLite::Database db((h->dataDir() / "chords.db").string(),
+                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("DROP TABLE IF EXISTS Chord");
+    db.exec(
+        "CREATE TABLE Chord (id INTEGER PRIMARY KEY AUTOINCREMENT, root TEXT, mod TEXT, full TEXT, "
+        "alt TEXT, frets TEXT, fingers TEXT)");
+    SQLite::Statement insert(db, "INSERT INTO Chord VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (const Row& r : rows) {
+        insert.bind(1, r.id);
+        insert.bind(2, r.root);
+        insert.bind(3, "m");
+        insert.bind(4, r.full);
+        insert.bind(5, r.full);
+        insert.bind(6, r.frets);
+        insert.bind(7, r.fingers);
+        insert.exec();
+        insert.reset();
+    }
+}
+
+void ChordLibTest::putBar(const std::vector<int>& ids) const {
+    std::vector<Chord> chords;
+    for (int id : ids)
+        chords.push_back(chordById(id));
+    Dao::UserChordDao::WriteChordsFile(chords);
+    auto& list = ObjectPool::ChordCollectionPool::Instance().chordItemCollections;
+    list.clear();
+    for (const Chord& c : chords)
+        list.push_back(std::make_shared<Chord>(c));
+}
+
+void ChordLibTest::openLibrary() {
+    h->load("ChordLib");
+    h->frames(2);  // items start (their handlers bind) and the layout settles
+}
+
+void ChordLibTest::openGuitar() {
+    h->load("Guitar");
+    h->step();
+}
+
+engine::Element& ChordLibTest::el(const std::string& name) const {
+    engine::Element* e = h->screens().find(name);
+    EXPECT_NE(e, nullptr) << name;
+    if (e == nullptr)
+        throw std::runtime_error("no element " + name);
+    return *e;
+}
+
+void ChordLibTest::tap(const std::string& name) {
+    h->tap(engine::HeadlessEngine::centerOf(el(name)));
+    h->step();
+}
+
+Controller::ChordFilter& ChordLibTest::filter() const {
+    return *Controller::ChordFilter::Instance();
+}
+Controller::ChordGrid& ChordLibTest::grid() const {
+    return *Controller::ChordGrid::Instance();
+}
+Controller::CrdAddpanelLogic& ChordLibTest::panel() const {
+    return *Controller::CrdAddpanelLogic::Instance();
+}
+
+Controller::ChordGraphic& ChordLibTest::diagram(size_t i) const {
+    Controller::ChordGraphic* g = grid().graphicAt(i);
+    if (g == nullptr)
+        throw std::runtime_error("no diagram " + std::to_string(i));
+    return *g;
+}
+
+std::vector<std::string> ChordLibTest::panelNames() const {
+    std::vector<std::string> out;
+    for (engine::Element* item : panel().crdsOnPanel)
+        if (item->activeSelf())
+            out.push_back(Controller::itemText(*item)->text);
+    return out;
+}
+
+std::vector<int> ChordLibTest::barIds() {
+    std::vector<int> out;
+    for (const auto& c : ObjectPool::ChordCollectionPool::Instance().chordItemCollections)
+        out.push_back(c->Id);
+    return out;
+}
+
+std::string ChordLibTest::dataFile(const std::string& name) const {
+    std::ifstream in(h->dataDir() / name, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<int> ChordLibTest::startedTones() const {
+    std::vector<int> out;
+    for (const std::string& c : h->audio().startedClips()) {
+        const std::string last = c.substr(c.rfind('/') + 1);
+        out.push_back(!last.empty() && std::isdigit(static_cast<unsigned char>(last[0]))
+                          ? std::stoi(last)
+                          : -1);
+    }
+    return out;
+}
+
+Chord ChordLibTest::chordById(int id) {
+    std::optional<Chord> c = Dao::ChordDao::GetChordById(id);
+    if (!c)
+        throw std::runtime_error("no chord " + std::to_string(id));
+    return *c;
+}

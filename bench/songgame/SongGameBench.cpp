@@ -29,6 +29,7 @@
 #include "platform/sdl/CanvasViewport.h"
 #include "platform/sdl/ElementRenderer.h"
 #include "platform/sdl/SdlAudio.h"
+#include "review/ReviewStrategyManager.h"
 #include "songgame/CrdGameController.h"
 #include "songgame/NoteSpwaner.h"
 #include "songgame/SongCheck.h"
@@ -47,6 +48,7 @@ void resetStatics() {
     Dao::UserPortraitDao::portrait.reset();
     Logic::ResourceManager::ResetForTests();
     Logic::ChordCollectionLogic::ResetForTests();
+    Util::ReviewStrategyManager::ResetForTests();
     ObjectPool::ChordCollectionPool::Instance().chordCollections.clear();
     ObjectPool::ChordCollectionPool::Instance().chordItemCollections.clear();
     ObjectPool::GuitarStringPool::Instance().guitarStringDic.clear();

@@ -202,8 +202,8 @@ void test::onClick() {
     if (songList != nullptr)
         songList->showSongPanel();
     element().setActive(false);
-    if (CrdGameController::RequestAppReview)
-        CrdGameController::RequestAppReview();
+    if (CrdGameController::RequestAppReviewAtQuit)
+        CrdGameController::RequestAppReviewAtQuit();
 }
 
 void test::onPointerClick(engine::PointerEvent& e) {

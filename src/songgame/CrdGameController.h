@@ -26,8 +26,10 @@ class CrdGameController : public engine::Component, public GameRunFlag {
     static constexpr float kLookAhead = 2.24f;      ///< Notes appear this long before due, s.
     static constexpr std::int64_t kEndGap = 66150;  ///< Samples from the last note to the end.
 
-    /// Asked at the moments the player may be offered a rating (quit, results); set by the app.
-    static inline std::function<void()> RequestAppReview;
+    /// Asked when a game is left with the quit button, to consider a rating request (app sets).
+    static inline std::function<void()> RequestAppReviewAtQuit;
+    /// Asked when the results dialog opens, to consider a rating request (set by the app).
+    static inline std::function<void()> RequestAppReviewAtResults;
 
     NoteSpwaner* spwaner = nullptr;  ///< The note spawner (found on the own element).
     GameDJ* toneDJ = nullptr;        ///< The tone queues (found on the own element).

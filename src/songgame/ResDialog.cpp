@@ -62,8 +62,8 @@ void ResDialog::showRes(int Score, int Goal, const Song& song) {
         listBt->removeAllListeners();
         listBt->addListener([this] { goList(); });
     }
-    if (CrdGameController::RequestAppReview)
-        CrdGameController::RequestAppReview();
+    if (CrdGameController::RequestAppReviewAtResults)
+        CrdGameController::RequestAppReviewAtResults();
 }
 
 engine::Routine ResDialog::showStar(int Rank) {

@@ -126,3 +126,23 @@ TEST_F(ResultsTest, NextAfterTheLastSongPlaysItAgainAndListReturnsToThePanel) {
     EXPECT_FALSE(el("ResultDialog").activeSelf());
     EXPECT_FALSE(game().isGameStart);
 }
+
+TEST_F(ResultsTest, QuitAndResultsAreTheMomentsToConsiderARating) {
+    loadGuitarWith({tenPicks("rate")});
+    EXPECT_EQ(h->screens().find("ReviewStrategyManager"), nullptr);
+    int quits = 0, results = 0;
+    Controller::CrdGameController::RequestAppReviewAtQuit = [&] { ++quits; };
+    Controller::CrdGameController::RequestAppReviewAtResults = [&] { ++results; };
+    play(0);
+    el("QuitGame").getComponent<Controller::test>()->onClick();
+    EXPECT_EQ(quits, 1);
+    playHitting(0, 5);
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ResultsTest, TheScreenHandsBothMomentsToTheReviewManager) {
+    loadGuitarWith({tenPicks("rate")});
+    playHitting(0, 5);
+    EXPECT_NE(h->screens().find("ReviewStrategyManager"), nullptr);
+}

@@ -15,6 +15,7 @@
 #include "guitar/GuitarStringPool.h"
 #include "guitar/ResourceManager.h"
 #include "platform/Log.h"
+#include "review/ReviewStrategyManager.h"
 
 namespace {
 
@@ -25,13 +26,15 @@ void resetStatics() {
     Dao::UserPortraitDao::portrait.reset();
     Logic::ResourceManager::ResetForTests();
     Logic::ChordCollectionLogic::ResetForTests();
+    Util::ReviewStrategyManager::ResetForTests();
     auto& bar = ObjectPool::ChordCollectionPool::Instance();
     bar.chordCollections.clear();
     bar.chordItemCollections.clear();
     auto& strings = ObjectPool::GuitarStringPool::Instance();
     strings.guitarStringDic.clear();
     strings.guitarStringNoteDic.clear();
-    Controller::CrdGameController::RequestAppReview = nullptr;
+    Controller::CrdGameController::RequestAppReviewAtQuit = nullptr;
+    Controller::CrdGameController::RequestAppReviewAtResults = nullptr;
 }
 
 void put16(std::string& s, int v) {

@@ -1,6 +1,7 @@
 #include "app/screens/SongGameScreen.h"
 
 #include "platform/Engine.h"
+#include "review/ReviewStrategyManager.h"
 #include "songgame/CrdGameController.h"
 #include "songgame/NoteSpwaner.h"
 #include "songgame/ResDialog.h"
@@ -8,6 +9,11 @@
 
 void buildSongGame(engine::Element& root) {
     registerSongGameTemplates(engine::Engine::current().resources());
+    // The two moments of a song game at which a rating request is considered.
+    Controller::CrdGameController::RequestAppReviewAtQuit =
+        Util::ReviewStrategyManager::atSongGameQuit;
+    Controller::CrdGameController::RequestAppReviewAtResults =
+        Util::ReviewStrategyManager::atSongResultsOpen;
     engine::Element& field = songgame_ui::buildGameField(root);
     songgame_ui::buildSongPanel(root);
     songgame_ui::buildResultsDialog(root);

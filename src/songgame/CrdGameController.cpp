@@ -156,7 +156,11 @@ void CrdGameController::update(float dt) {
     (void)dt;  // scaled: the game runs on real time
     if (!isGameStart)
         return;
-    timePass += engine::Engine::current().clock().unscaledDeltaTime();
+    // Picks up a clock set from outside (timePass written directly) before adding the frame.
+    if (float(elapsed_) != timePass)
+        elapsed_ = timePass;
+    elapsed_ += engine::Engine::current().clock().unscaledDeltaTime();
+    timePass = float(elapsed_);
     const float current = currentTimeInSample();
     if (double(current) < double(endTimeInSample)) {
         checkNextNote();

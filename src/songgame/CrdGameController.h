@@ -78,6 +78,7 @@ class CrdGameController : public engine::Component, public GameRunFlag {
 
   private:
     double startTime_ = 0;  // unscaled engine time at which timePass was 0
+    double elapsed_ = 0;    // timePass summed in double: float sums drift 0.1 s in 10 min
 };
 
 /// The quit button's click handler: stops the game and reopens the song list.

@@ -91,6 +91,17 @@ TEST_F(SongGameTest, TheClockRunsOnUnscaledTime) {
     }
 }
 
+TEST_F(SongGameTest, TheClockKeepsTimeOverALongSong) {
+    // Six minutes of 60 fps frames: a single-precision sum would be 40 ms behind by then.
+    loadGuitarWith({picks("long", 44100, {0, 44100 * 360})});
+    play(0);
+    runTo(dueAt(44100 * 360) - 0.05);
+    const double real = h->clock().unscaledTime() - gameStart;
+    EXPECT_NEAR(game().timePass, real, 0.001);
+    touch(1);
+    EXPECT_EQ(game().score, 1);
+}
+
 TEST_F(SongGameTest, EveryStartCountsOnceInThePlayCount) {
     loadGuitarWith({picks("a", 44100, {0}), picks("b", 44100, {0})});
     auto stored = [&] {

@@ -71,7 +71,8 @@ struct Import : ::testing::Test {
 };
 
 const std::string kFixture = std::string(SIX_SONG_FIXTURES) + "/hot_cross_buns.abc";
-// The tune of the fixture's first voice (its second voice is a bass line).
+// The tune of the fixture's first voice; its second voice, a busier bass line, and its drums
+// must not be taken for it.
 const std::vector<int> kTune = {4, 2, 0, 4, 2, 0, 0, 0, 0, 0, 2, 2, 2, 2, 4, 2, 0};
 
 }  // namespace

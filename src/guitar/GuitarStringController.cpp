@@ -11,9 +11,7 @@
 namespace Controller {
 
 bool GuitarStringController::gameRunning() const {
-    // The song game is not part of the build yet: gameController stays null and no game can
-    // run. When it joins, this becomes gameController != nullptr && gameController->isGameStart.
-    return false;
+    return gameController != nullptr && gameController->isGameStart;
 }
 
 void GuitarStringController::playString(std::optional<double> due) {
@@ -30,12 +28,11 @@ void GuitarStringController::playString(std::optional<double> due) {
     }
     playStrAni();
     playShadowAni();
-    // The hit matcher (matcher->checkMatch(stringNum)) joins with the song game; null until then.
+    if (matcher != nullptr)
+        matcher->checkMatch(stringNum);
 }
 
 void GuitarStringController::setStrTone(int tone) {
-    if (tone == nowTone)
-        return;
     nowTone = tone;
     audioSource = Logic::ResourceManager::GetAudioSourceByNote(tone);
 }

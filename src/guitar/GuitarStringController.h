@@ -9,10 +9,20 @@
 #include "platform/Image.h"
 #include "platform/Math.h"
 
-class HitMatcher;         // the song game's hit matcher (song game library)
-class CrdGameController;  // the song game controller (song game library)
-
 namespace Controller {
+
+/// The song game's running flag as the strings read it; the game controller carries it.
+struct GameRunFlag {
+    bool isGameStart = false;  ///< True while a song game runs.
+};
+
+/// Judge of string touches during a song game; the hit matcher implements it.
+class StringTouchJudge {
+  public:
+    virtual ~StringTouchJudge() = default;
+    /// Called with the string number (1..6) each time an open string sounded.
+    virtual void checkMatch(int strPos) = 0;
+};
 
 /// Heights of the twelve-string instrument's strings 1..6, canvas units.
 inline constexpr float kTwelveStringHeights[6] = {18, 21, 27, 27, 32, 37};
@@ -20,11 +30,11 @@ inline constexpr float kTwelveStringHeights[6] = {18, 21, 27, 27, 32, 37};
 /// The controller of one "String_n" element; its rect is the string's touch area.
 class GuitarStringController : public engine::Component {
   public:
-    bool isClosed = false;                 ///< Muted for the current chord: touches are ignored.
-    int stringNum = 1;                     ///< 1 (highest) .. 6 (lowest), set by the screen.
-    engine::Element* closedImg = nullptr;  ///< Marker shown while closed.
-    HitMatcher* matcher = nullptr;         ///< Song game hit matcher; null until a game exists.
-    CrdGameController* gameController = nullptr;   ///< Song game controller; null: no game runs.
+    bool isClosed = false;                  ///< Muted for the current chord: touches are ignored.
+    int stringNum = 1;                      ///< 1 (highest) .. 6 (lowest), set by the screen.
+    engine::Element* closedImg = nullptr;   ///< Marker shown while closed.
+    StringTouchJudge* matcher = nullptr;    ///< Song game hit matcher; null: no song game.
+    GameRunFlag* gameController = nullptr;  ///< Song game controller; null: no game runs.
     engine::AudioSource* audioSource = nullptr;    ///< Voice the next touch plays.
     int nowTone = 0;                               ///< Tone last given by the song game.
     engine::Element* strRect = nullptr;            ///< The string picture's element.
@@ -42,7 +52,8 @@ class GuitarStringController : public engine::Component {
     /// The sounding operation: a touch entering the string (now), or a pattern player's note
     /// that is due at `due` (unscaled engine time, s), so its voice starts on that sample.
     void playString(std::optional<double> due = std::nullopt);
-    /// Gives the string its next tone during a song game (voice of `tone` from the bank).
+    /// Gives the string its next tone during a song game (voice of `tone` from the bank), also
+    /// when `tone` equals `nowTone`: a touch outside the game may have rebound the voice since.
     void setStrTone(int tone);
     /// String half of the strike: jump to playScale/playColor, ease back in 0.2 s.
     void playStrAni();

@@ -1,172 +1,189 @@
 #include "platform/EventTrack.h"
 
+// GLib first: smf.h opens an extern "C" block around its own include of it.
+#include <glib.h>
+#include <smf.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/Log.h"
 
 namespace engine {
 
 namespace {
 
-struct Reader {
-    std::string_view s;
+// libsmf reports through GLib; its messages become our own log lines instead of stderr.
+void routeLibraryMessages() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_log_set_handler(
+            "libsmf", GLogLevelFlags(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+                Log::warning(std::string("MIDI: ") + (message ? message : ""));
+            },
+            nullptr);
+    });
+}
+
+struct SmfDeleter {
+    void operator()(smf_t* s) const { smf_delete(s); }
+};
+using SmfPtr = std::unique_ptr<smf_t, SmfDeleter>;
+
+std::uint32_t be32(std::string_view b, size_t at) {
+    std::uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i)
+        v = v << 8 | std::uint8_t(b[at + i]);
+    return v;
+}
+
+// Walks one track's events without interpreting them: libsmf asserts (aborts) on a track that
+// runs out before its end-of-track event and reads past short tempo and meter events.
+bool trackWellFormed(std::string_view t) {
     size_t at = 0;
-    bool ok = true;
-    bool has(size_t n) const { return ok && at + n <= s.size(); }
-    std::uint32_t u8() {
-        if (!has(1)) {
-            ok = false;
-            return 0;
-        }
-        return std::uint8_t(s[at++]);
-    }
-    std::uint32_t be(int bytes) {
-        std::uint32_t v = 0;
-        for (int i = 0; i < bytes; ++i)
-            v = v << 8 | u8();
-        return v;
-    }
-    std::uint32_t vlq() {  // variable-length quantity, at most 4 bytes
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const std::uint32_t b = u8();
+    auto vlq = [&](std::uint32_t& v) {
+        v = 0;
+        for (int i = 0; i < 4 && at < t.size(); ++i) {
+            const auto b = std::uint8_t(t[at++]);
             v = v << 7 | (b & 0x7f);
             if (!(b & 0x80))
-                return v;
+                return true;
         }
-        ok = false;
-        return v;
-    }
-    void skip(size_t n) {
-        if (!has(n)) {
-            ok = false;
-            return;
+        return false;
+    };
+    std::uint8_t status = 0;
+    while (at < t.size()) {
+        std::uint32_t delta = 0, len = 0;
+        if (!vlq(delta) || at >= t.size())
+            return false;
+        const auto b = std::uint8_t(t[at]);
+        if (b == 0xff) {
+            if (t.size() - at < 2)
+                return false;
+            const auto type = std::uint8_t(t[at + 1]);
+            at += 2;
+            if (!vlq(len) || len > t.size() - at)
+                return false;
+            if ((type == 0x51 && len != 3) || (type == 0x58 && len != 4) ||
+                (type == 0x2f && len != 0))
+                return false;
+            at += len;
+            if (type == 0x2f)
+                return true;  // what follows the end of the track is never read
+            continue;
         }
-        at += n;
+        if (b == 0xf0) {
+            ++at;
+            if (!vlq(len) || len > t.size() - at)
+                return false;
+            at += len;
+            continue;
+        }
+        if (b >= 0xf0)
+            return false;  // escapes (0xf7), which libsmf cannot take, and stray system messages
+        if (b & 0x80) {
+            status = b;
+            ++at;
+        } else if (!status) {
+            return false;  // a data byte without any status before it
+        }
+        const size_t data = (status & 0xf0) == 0xc0 || (status & 0xf0) == 0xd0 ? 1 : 2;
+        if (t.size() - at < data)
+            return false;
+        for (size_t i = 0; i < data; ++i)
+            if (std::uint8_t(t[at + i]) & 0x80)
+                return false;
+        at += data;
     }
-};
+    return false;  // no end-of-track event
+}
 
-struct RawNote {
-    std::uint64_t tick;
-    int note;
-    size_t order;  // keeps file order among equal ticks
-};
+// Every chunk the header counts lies within the bytes and every track is well formed, before
+// the library sees the file.
+bool chunksWhole(std::string_view b) {
+    const std::uint32_t headerLen = be32(b, 4);
+    if (headerLen < 6 || headerLen > b.size() - 8)
+        return false;
+    const unsigned tracks = unsigned(std::uint8_t(b[10])) << 8 | std::uint8_t(b[11]);
+    size_t at = 8 + headerLen;
+    unsigned found = 0;
+    while (found < tracks) {
+        if (b.size() - at < 8)
+            return false;
+        const std::uint32_t len = be32(b, at + 4);
+        if (len > b.size() - at - 8)
+            return false;
+        if (b.substr(at, 4) == "MTrk") {
+            if (!trackWellFormed(b.substr(at + 8, len)))
+                return false;
+            ++found;
+        }
+        at += 8 + size_t(len);
+    }
+    return true;
+}
+
+bool isNoteOn(const smf_event_t* e) {
+    return e->midi_buffer_length >= 3 && (e->midi_buffer[0] & 0xf0) == 0x90 &&
+           e->midi_buffer[2] > 0;
+}
+
+bool isTrackName(const smf_event_t* e) {
+    return e->midi_buffer_length >= 2 && e->midi_buffer[0] == 0xff && e->midi_buffer[1] == 0x03;
+}
 
 }  // namespace
 
 std::optional<std::vector<EventTrack>> MidiReader::read(std::string_view bytes, int sampleRate) {
-    Reader r{bytes};
-    if (!r.has(14) || bytes.substr(0, 4) != "MThd")
+    routeLibraryMessages();
+    // libsmf trusts the header's length fields less than it should with tiny inputs.
+    if (bytes.size() < 14 || bytes.size() > size_t(INT_MAX) || bytes.substr(0, 4) != "MThd") {
+        Log::warning("MIDI: not a Standard MIDI File");
         return std::nullopt;
-    r.skip(4);
-    const std::uint32_t headerLen = r.be(4);
-    if (headerLen < 6)
-        return std::nullopt;
-    r.be(2);  // format: 0 and 1 read alike; 2 (independent patterns) is merged all the same
-    const std::uint32_t trackCount = r.be(2);
-    const std::uint32_t division = r.be(2);
-    r.skip(headerLen - 6);
-    if (!r.ok || division == 0)
-        return std::nullopt;
-
-    std::map<std::uint64_t, std::uint32_t> tempo;  // tick -> microseconds per quarter note
-    std::vector<std::vector<RawNote>> notes;
-    std::vector<std::string> names;
-    size_t order = 0;
-    for (std::uint32_t t = 0; t < trackCount && r.has(8); ++t) {
-        const std::string_view id = bytes.substr(r.at, 4);
-        r.skip(4);
-        const std::uint32_t len = r.be(4);
-        if (!r.has(len))
-            return std::nullopt;
-        if (id != "MTrk") {
-            r.skip(len);  // unknown chunks are skipped
-            --t;
-            continue;
-        }
-        Reader tr{bytes.substr(r.at, len)};
-        r.skip(len);
-        notes.emplace_back();
-        names.emplace_back();
-        std::uint64_t tick = 0;
-        std::uint32_t status = 0;
-        while (tr.has(1)) {
-            tick += tr.vlq();
-            std::uint32_t b = tr.u8();
-            if (b == 0xff) {
-                const std::uint32_t type = tr.u8();
-                const std::uint32_t mlen = tr.vlq();
-                if (!tr.has(mlen))
-                    break;
-                if (type == 0x51 && mlen == 3) {
-                    tempo[tick] = tr.be(3);
-                } else if (type == 0x03 && names.back().empty()) {
-                    names.back() = std::string(tr.s.substr(tr.at, mlen));
-                    tr.skip(mlen);
-                } else {
-                    tr.skip(mlen);
-                }
-                if (type == 0x2f)
-                    break;  // end of track
-                continue;
-            }
-            if (b == 0xf0 || b == 0xf7) {
-                tr.skip(tr.vlq());
-                continue;
-            }
-            if (b & 0x80) {
-                status = b;
-                b = tr.u8();
-            } else if (status == 0) {
-                return std::nullopt;  // data byte without any status
-            }
-            const std::uint32_t kind = status & 0xf0;
-            const bool oneByte = kind == 0xc0 || kind == 0xd0;
-            const std::uint32_t second = oneByte ? 0 : tr.u8();
-            if (kind == 0x90 && second > 0)
-                notes.back().push_back({tick, int(b & 0x7f), order++});
-        }
-        if (!tr.ok && tr.at < tr.s.size())
-            return std::nullopt;
     }
-
-    if (notes.size() < trackCount)
-        return std::nullopt;  // cut short
-
-    // Tick -> seconds through the tempo map (120 bpm until the first tempo event).
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> map(tempo.begin(), tempo.end());
-    const bool smpte = division & 0x8000;
-    double smpteTickSeconds = 0;
-    if (smpte) {
-        const int fps = -int(std::int8_t(division >> 8));
-        const double rate = fps == 29 ? 29.97 : fps;
-        smpteTickSeconds = 1.0 / (rate * double(division & 0xff));
+    if (!chunksWhole(bytes)) {
+        Log::warning("MIDI: file cut short or its chunks are damaged");
+        return std::nullopt;
     }
-    auto seconds = [&](std::uint64_t tick) {
-        if (smpte)
-            return double(tick) * smpteTickSeconds;
-        double s = 0;
-        std::uint64_t last = 0;
-        std::uint32_t us = 500000;
-        for (auto& [at, value] : map) {
-            if (at >= tick)
-                break;
-            s += double(at - last) * us / (1e6 * division);
-            last = at;
-            us = value;
-        }
-        return s + double(tick - last) * us / (1e6 * division);
-    };
-
+    SmfPtr smf(smf_load_from_memory(bytes.data(), int(bytes.size())));
+    if (!smf) {
+        Log::warning("MIDI: damaged Standard MIDI File refused");
+        return std::nullopt;
+    }
+    if (smf->ppqn <= 0) {
+        Log::warning("MIDI: only files timed in ticks per quarter note are read");
+        return std::nullopt;
+    }
     std::vector<EventTrack> out;
-    for (size_t i = 0; i < notes.size(); ++i) {
-        auto& list = notes[i];
-        std::stable_sort(list.begin(), list.end(),
-                         [](const RawNote& a, const RawNote& b) { return a.tick < b.tick; });
-        EventTrack track{names[i], {}};
-        for (auto& n : list)
-            track.events.push_back({std::llround(seconds(n.tick) * sampleRate), n.note});
-        out.push_back(std::move(track));
+    for (int t = 1; t <= smf->number_of_tracks; ++t) {
+        smf_track_t* track = smf_get_track_by_number(smf.get(), t);
+        if (!track) {
+            Log::warning("MIDI: a track is missing");
+            return std::nullopt;
+        }
+        EventTrack et;
+        for (int i = 1; i <= track->number_of_events; ++i) {
+            smf_event_t* e = smf_track_get_event_by_number(track, i);
+            if (!e)
+                break;
+            if (isTrackName(e) && et.name.empty()) {
+                if (char* text = smf_event_extract_text(e)) {
+                    et.name = text;
+                    g_free(text);
+                }
+            } else if (isNoteOn(e)) {
+                et.events.push_back(
+                    {std::llround(e->time_seconds * sampleRate), e->midi_buffer[1] & 0x7f});
+            }
+        }
+        // Events come in time order already; a stable sort keeps file order at equal times.
+        std::stable_sort(et.events.begin(), et.events.end(),
+                         [](auto& a, auto& b) { return a.startSample < b.startSample; });
+        out.push_back(std::move(et));
     }
     return out;
 }
@@ -185,6 +202,67 @@ std::optional<EventTrack> MidiReader::readMerged(std::string_view bytes, int sam
         merged.events.begin(), merged.events.end(),
         [](const TrackEvent& a, const TrackEvent& b) { return a.startSample < b.startSample; });
     return merged;
+}
+
+bool MidiWriter::save(const std::filesystem::path& file, const std::vector<EventTrack>& tracks,
+                      int sampleRate) {
+    routeLibraryMessages();
+    // At 120 bpm a quarter note lasts half a second, so half the rate in ticks per quarter
+    // makes one tick one sample; the division field holds at most 32767.
+    if (sampleRate <= 0 || sampleRate % 2 != 0 || sampleRate / 2 > 32767) {
+        Log::warning("MIDI: cannot write tracks at " + std::to_string(sampleRate) + " samples/s");
+        return false;
+    }
+    SmfPtr smf(smf_new());
+    if (!smf || smf_set_ppqn(smf.get(), sampleRate / 2) != 0)
+        return false;
+    const std::int64_t noteLength = sampleRate / 20;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        smf_track_t* track = smf_track_new();
+        smf_add_track(smf.get(), track);
+        if (i == 0) {
+            unsigned char tempo[] = {0xff, 0x51, 0x03, 0x07, 0xa1, 0x20};  // 500000 us/quarter
+            smf_track_add_event_pulses(track, smf_event_new_from_pointer(tempo, 6), 0);
+        }
+        if (!tracks[i].name.empty())
+            smf_track_add_event_pulses(track, smf_event_new_textual(0x03, tracks[i].name.c_str()),
+                                       0);
+        // libsmf puts an event added at an occupied time before the ones there; appending by
+        // delta keeps our order, which the tone track's strums depend on.
+        struct Raw {
+            std::int64_t tick;
+            bool on;
+            int note;
+        };
+        std::vector<Raw> raw;
+        for (const auto& ev : tracks[i].events) {
+            if (ev.startSample < 0 || ev.startSample + noteLength > INT_MAX || ev.payload < 0 ||
+                ev.payload > 127) {
+                Log::warning("MIDI: event out of range not written");
+                return false;
+            }
+            raw.push_back({ev.startSample, true, ev.payload});
+            raw.push_back({ev.startSample + noteLength, false, ev.payload});
+        }
+        // Note-offs first at a shared tick, so a repeated note is not cut by its predecessor.
+        std::stable_sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) {
+            return a.tick != b.tick ? a.tick < b.tick : (!a.on && b.on);
+        });
+        std::int64_t last = 0;
+        for (const auto& r : raw) {
+            smf_track_add_event_delta_pulses(
+                track, smf_event_new_from_bytes(r.on ? 0x90 : 0x80, r.note, r.on ? 96 : 0),
+                int(r.tick - last));
+            last = r.tick;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (smf_save(smf.get(), file.string().c_str()) != 0) {
+        Log::warning("MIDI: cannot write " + file.string());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
-// Event tracks read from Standard MIDI Files: note-ons timed in samples through the tempo map.
+// Event tracks of Standard MIDI Files, read and written with libsmf: note-ons timed in samples
+// through the file's tempo map.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,13 +24,24 @@ struct EventTrack {
     std::vector<TrackEvent> events;  ///< Note-ons with velocity > 0, in time order.
 };
 
-/// Standard MIDI File reader (format 0 and 1, PPQN or SMPTE division, running status).
+/// Standard MIDI File reader (format 0 and 1, ticks per quarter note, running status).
 class MidiReader {
   public:
-    /// The file's tracks (tempo-only tracks included, empty); nullopt if the bytes are not an SMF.
+    /// The file's tracks (tempo-only tracks included, empty); nullopt and a warning line if the
+    /// bytes are not a whole SMF (damaged, cut short, SMPTE timing).
     static std::optional<std::vector<EventTrack>> read(std::string_view bytes, int sampleRate);
     /// All note-ons of all tracks merged into one track, in time order.
     static std::optional<EventTrack> readMerged(std::string_view bytes, int sampleRate);
+};
+
+/// Standard MIDI File writer for event tracks: one tick is one sample, so a reader at the same
+/// sample rate gets the start samples back exactly.
+class MidiWriter {
+  public:
+    /// Writes tracks (format 1, one MTrk each, note-ons with a short note-off) to file;
+    /// false and a warning line if the rate cannot be expressed or the file cannot be written.
+    static bool save(const std::filesystem::path& file, const std::vector<EventTrack>& tracks,
+                     int sampleRate);
 };
 
 }  // namespace engine

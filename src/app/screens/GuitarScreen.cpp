@@ -4,6 +4,7 @@
 
 #include "app/screens/PatternPanel.h"
 #include "app/screens/ProgressionPanel.h"
+#include "app/screens/SongGameScreen.h"
 #include "foundation/flow/NavigationButtons.h"
 #include "guitar/CrdFingerGuide.h"
 #include "guitar/GuitarStringController.h"
@@ -164,7 +165,7 @@ void buildGuitarScreen(Element& root) {
     layout.padding = {20, 20, 20, 20};
     layout.childAlignment = engine::TextAlign::Center;
 
-    // The song button; its click opens the song panel, which joins with the song game.
+    // The song button; its click opens the song panel.
     Element& song = root.createChild("SongButton");
     placeTopLeft(song, {120, 120}, 1260, kTopBarY - 10);
     Element& flash = song.createChild("PlayHighlight");
@@ -189,4 +190,7 @@ void buildGuitarScreen(Element& root) {
     main.playBt = &playBt;
     main.playBtRect = &flash;
     main.startPatterns = Logic::PatternListLogic::guitarScreenStart;
+
+    // The song panel, the playing field and the results; the song button opens the panel.
+    buildSongGame(root);
 }

@@ -1,0 +1,158 @@
+// A user's own songs: ABC and MIDI files imported into a data folder become playable songs
+// (the game's check passes), the melody part is the one chosen, damaged files and hostile names
+// change nothing outside; the script writer times every note as the game clock does.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "SongFiles.h"
+#include "SongScript.h"
+#include "foundation/JsonRecord.h"
+#include "platform/Log.h"
+#include "songgame/SongCheck.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Import : ::testing::Test {
+    fs::path assets, dir, data;
+    size_t packaged = 0;
+    void SetUp() override {
+        engine::Log::setEcho(false);
+        const char* a = std::getenv("SIX_ASSETS_DIR");
+        ASSERT_NE(a, nullptr);
+        assets = a;
+        char tmpl[] = "/tmp/six_songs_import_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        data = dir / "data";
+        auto list = songtool::readCatalogue(assets, data);
+        ASSERT_TRUE(list);
+        packaged = list->songList.size();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the tool with arguments (each quoted); returns its exit code.
+    int tool(const std::vector<std::string>& args) {
+        std::string cmd = "'" SIX_SONGTOOL "'";
+        for (auto& a : args)
+            cmd += " '" + a + "'";
+        cmd += " --data-dir '" + data.string() + "' --assets-dir '" + assets.string() +
+               "' >/dev/null 2>&1";
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    std::vector<Song> list() {
+        auto l = songtool::readCatalogue(assets, data);
+        return l ? l->songList : std::vector<Song>{};
+    }
+    // Pitch classes of the picked notes of a song, in order.
+    std::vector<int> pickedPitchClasses(const Song& s) {
+        engine::Resources res(assets);
+        auto t = Logic::loadSongTracks(s, res, data);
+        EXPECT_TRUE(t);
+        std::vector<int> out;
+        if (!t)
+            return out;
+        size_t k = 0;
+        for (auto& n : t->strings.events) {
+            auto c = Logic::coveredStrings(n.payload);
+            for (int s2 = c->second; s2 >= c->first; --s2, ++k)
+                if (c->first == c->second)
+                    out.push_back(t->tone.events[k].payload % 12);  // MIDI note number
+        }
+        return out;
+    }
+};
+
+const std::string kFixture = std::string(SIX_SONG_FIXTURES) + "/hot_cross_buns.abc";
+// The tune of the fixture's first voice; its second voice, a busier bass line, and its drums
+// must not be taken for it.
+const std::vector<int> kTune = {4, 2, 0, 4, 2, 0, 0, 0, 0, 0, 2, 2, 2, 2, 4, 2, 0};
+
+}  // namespace
+
+TEST_F(Import, AbcAndMidiFilesBecomePlayableSongs) {
+    ASSERT_EQ(tool({"import", kFixture, "--level", "pick"}), 0);
+    auto songs = list();
+    ASSERT_EQ(songs.size(), packaged + 1);
+    const Song& s = songs.back();
+    EXPECT_EQ(s.name, "Hot Cross Buns");
+    EXPECT_EQ(s.genre, "My songs");
+    EXPECT_EQ(s.path, "UserSongs/hot_cross_buns/");
+    engine::Resources res(assets);
+    const auto check = Logic::checkSong(s, int(packaged), res, data, "Acoustic");
+    EXPECT_TRUE(check) << check.reason;
+    EXPECT_EQ(pickedPitchClasses(s), kTune);
+
+    // Imported again, at the default level (chords found: picks and strums): replaced in place.
+    ASSERT_EQ(tool({"import", kFixture}), 0);
+    songs = list();
+    ASSERT_EQ(songs.size(), packaged + 1);
+    EXPECT_TRUE(Logic::checkSong(songs.back(), int(packaged), res, data, "Acoustic"));
+
+    // The same tune as a MIDI file with several tracks (tempo, tune, bass voice, chords).
+    const fs::path mid = dir / "buns.mid";
+    ASSERT_EQ(std::system(("abc2midi '" + kFixture + "' 7 -o '" + mid.string() +
+                           "' -silent >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_EQ(tool({"import", mid.string(), "--name", "Buns from MIDI", "--level", "pick"}), 0);
+    songs = list();
+    ASSERT_EQ(songs.size(), packaged + 2);
+    EXPECT_TRUE(Logic::checkSong(songs.back(), int(packaged + 1), res, data, "Acoustic"));
+    EXPECT_EQ(pickedPitchClasses(songs.back()), kTune);
+}
+
+TEST_F(Import, DamagedFilesAndHostileNamesChangeNothingOutside) {
+    fs::create_directories(data);
+    const fs::path bad = dir / "bad.mid";
+    std::ofstream(bad) << "MThd\0\0\0\6garbage";
+    EXPECT_NE(tool({"import", bad.string()}), 0);
+    EXPECT_NE(tool({"import", (dir / "missing.abc").string()}), 0);
+    EXPECT_FALSE(fs::exists(data / "Songs.json")) << "a refused import wrote the catalogue";
+
+    // A name that looks like a path stays a name: the tracks land inside the data folder.
+    ASSERT_EQ(tool({"import", kFixture, "--name", "../../escape"}), 0);
+    auto songs = list();
+    ASSERT_FALSE(songs.empty());
+    EXPECT_EQ(songs.back().name, "../../escape");
+    EXPECT_EQ(songs.back().path, "UserSongs/escape/");
+    EXPECT_TRUE(fs::exists(data / "UserSongs/escape/strings.mid"));
+    EXPECT_FALSE(fs::exists(dir / "escape"));
+
+    // A file named like an option is still read as a file; another title with the same
+    // folder name gets a folder of its own instead of replacing the first song.
+    const fs::path dash = dir / "-o.abc";
+    fs::copy_file(kFixture, dash);
+    ASSERT_EQ(tool({"import", dash.string(), "--name", "Escape!"}), 0);
+    songs = list();
+    ASSERT_EQ(songs.size(), packaged + 2);
+    EXPECT_EQ(songs.back().path, "UserSongs/escape_2/");
+    EXPECT_EQ(songs[packaged].name, "../../escape");
+}
+
+TEST(SongScript, TouchesEveryNoteWhenTheClockMakesItDue) {
+    // At 1000 samples/s: a pick on string 1 at sample 0, a down strum 6..1 at 1000.
+    Logic::SongTracks t;
+    t.strings.events = {{0, 1}, {1000, 61}};
+    const std::string s = songtool::writeScript(t, 1000, "tap @Play", "screenshot results\n");
+    // 2.24 s after the start: frame 134 of 60; the strum 1 s later is frame 194 (the tap took
+    // one frame); the end is 1.5 s after it plus half a second for the results.
+    EXPECT_EQ(s,
+              "tap @Play\n"
+              "# Every note touched when it is due.\n"
+              "wait 2.233333\n"
+              "tap 960 90\n"
+              "wait 0.983333\n"
+              "drag 960 710 960 90 over 0.016667\n"
+              "wait 1.966667\n"
+              "screenshot results\n");
+    const std::string idle = songtool::writeScript(t, 1000, "", "", false);
+    EXPECT_EQ(idle, "# No note touched.\nwait 5.233333\n");
+}

@@ -1,0 +1,279 @@
+#include "MidiSource.h"
+
+// GLib first: smf.h opens an extern "C" block around its own include of it.
+#include <glib.h>
+#include <smf.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "platform/EventTrack.h"
+
+namespace songtool {
+
+namespace {
+
+struct RawNote {
+    int tick;
+    double seconds;
+    int pitch;
+};
+
+// One instrument part: the notes of one channel in one track.
+struct Part {
+    int track = 0, channel = 0;
+    std::vector<RawNote> notes;
+    double meanPitch = 0;
+    double polyphony = 0;  // share of onsets that sound together with another note
+};
+
+struct SmfDeleter {
+    void operator()(smf_t* s) const { smf_delete(s); }
+};
+
+// Onsets this close one after the other are one chord, up to a spread of kChordSpread
+// (abc2midi staggers a chord's notes by 14 ms, a strummed guitar part by more).
+constexpr double kTogether = 0.03, kChordSpread = 0.1;
+
+std::vector<std::vector<RawNote>> groups(const std::vector<RawNote>& notes) {
+    std::vector<std::vector<RawNote>> out;
+    for (const auto& n : notes) {
+        if (out.empty() || n.seconds - out.back().back().seconds > kTogether ||
+            n.seconds - out.back().front().seconds > kChordSpread)
+            out.emplace_back();
+        out.back().push_back(n);
+    }
+    return out;
+}
+
+void describe(Part& p) {
+    double sum = 0;
+    for (auto& n : p.notes)
+        sum += n.pitch;
+    p.meanPitch = p.notes.empty() ? 0 : sum / double(p.notes.size());
+    size_t shared = 0;
+    for (auto& g : groups(p.notes))
+        if (g.size() > 1)
+            shared += g.size();
+    p.polyphony = p.notes.empty() ? 0 : double(shared) / double(p.notes.size());
+}
+
+struct Named {
+    unsigned mask;
+    const char* mod;
+};
+// Interval sets of the chord table's kinds, richest first so a 7th is not read as a triad.
+constexpr Named kChordKinds[] = {
+    {0x495, "9"},    {0x491, "7"},   {0x489, "m7"},  {0x891, "maj7"}, {0x449, "m7b5"},
+    {0x249, "dim7"}, {0x291, "6"},   {0x289, "m6"},  {0x91, "major"}, {0x89, "minor"},
+    {0x49, "dim"},   {0x111, "aug"}, {0xa1, "sus4"}, {0x85, "sus2"},  {0x4a1, "7sus4"},
+};
+
+}  // namespace
+
+std::string pitchName(int pc) {
+    static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    return names[((pc % 12) + 12) % 12];
+}
+
+std::string chordModOf(unsigned mask) {
+    for (const auto& k : kChordKinds)
+        if (mask == k.mask)
+            return k.mod;
+    return "";
+}
+
+namespace {
+
+// Names a group of notes sounding together: the lowest note as root when it fits a known
+// chord, else any note that does (inversions).
+std::optional<ChordSpan> nameChord(const std::vector<RawNote>& g) {
+    std::vector<int> pitches;
+    for (auto& n : g)
+        pitches.push_back(n.pitch);
+    std::sort(pitches.begin(), pitches.end());
+    unsigned pcs = 0;
+    for (int p : pitches)
+        pcs |= 1u << (p % 12);
+    if (__builtin_popcount(pcs) < 3)
+        return std::nullopt;
+    std::vector<int> roots{pitches.front() % 12};
+    for (int pc = 0; pc < 12; ++pc)
+        if (pcs >> pc & 1)
+            roots.push_back(pc);
+    for (int root : roots) {
+        unsigned rel = 0;
+        for (int pc = 0; pc < 12; ++pc)
+            if (pcs >> pc & 1)
+                rel |= 1u << ((pc - root + 12) % 12);
+        std::string mod = chordModOf(rel);
+        if (!mod.empty())
+            return ChordSpan{g.front().seconds, root, mod};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* why) {
+    auto fail = [&](std::string reason) -> std::optional<SongSource> {
+        if (why)
+            *why = std::move(reason);
+        return std::nullopt;
+    };
+    // The engine's reader refuses what libsmf would abort on; only then is it parsed here.
+    if (!engine::MidiReader::read(bytes, 44100))
+        return fail("not a readable Standard MIDI File");
+    std::unique_ptr<smf_t, SmfDeleter> smf(smf_load_from_memory(bytes.data(), int(bytes.size())));
+    if (!smf || smf->ppqn <= 0)
+        return fail("not a readable Standard MIDI File");
+
+    SongSource src;
+    std::map<std::pair<int, int>, Part> parts;
+    std::map<std::pair<int, int>, int> open;  // (part key, pitch) sounding
+    int lastTick = 0;
+    for (int t = 1; t <= smf->number_of_tracks; ++t) {
+        smf_track_t* track = smf_get_track_by_number(smf.get(), t);
+        for (int i = 1; track && i <= track->number_of_events; ++i) {
+            smf_event_t* e = smf_track_get_event_by_number(track, i);
+            if (!e)
+                break;
+            const unsigned char* b = e->midi_buffer;
+            if (e->midi_buffer_length >= 2 && b[0] == 0xff && b[1] == 0x03 && src.title.empty()) {
+                if (char* text = smf_event_extract_text(e)) {
+                    src.title = text;
+                    g_free(text);
+                }
+            }
+            if (e->midi_buffer_length < 3 || (b[0] & 0xf0) != 0x90 || b[2] == 0)
+                continue;
+            const int channel = b[0] & 0x0f;
+            if (channel == 9)
+                continue;  // General MIDI drums: no pitches
+            Part& p = parts[{t, channel}];
+            p.track = t;
+            p.channel = channel;
+            p.notes.push_back({e->time_pulses, e->time_seconds, b[1]});
+            lastTick = std::max(lastTick, e->time_pulses);
+        }
+    }
+    if (parts.empty())
+        return fail("the file has no notes");
+    for (auto& [key, p] : parts)
+        describe(p);
+
+    // Melody: mostly single notes, as many as possible, high parts before low ones (a bass
+    // line is as busy as a tune but sits two octaves down).
+    const Part* melody = nullptr;
+    double best = -1;
+    for (auto& [key, p] : parts) {
+        if (p.polyphony > 0.3)
+            continue;
+        const double score = double(p.notes.size()) * (p.meanPitch >= 55 ? 1.0 : 0.35);
+        if (score > best) {
+            best = score;
+            melody = &p;
+        }
+    }
+    if (!melody) {
+        // Only chords everywhere (a piano part): its top line is the tune.
+        for (auto& [key, p] : parts)
+            if (!melody || p.meanPitch > melody->meanPitch)
+                melody = &p;
+    }
+    for (auto& g : groups(melody->notes)) {
+        // where two notes start together the upper one carries the tune
+        auto top = std::max_element(g.begin(), g.end(),
+                                    [](auto& a, auto& b) { return a.pitch < b.pitch; });
+        src.melody.push_back({g.front().seconds, top->pitch});
+    }
+
+    // Chords: the busiest part that plays chords; its lowest single notes (an oom-pah bass
+    // in another part) may announce a change before the chord sounds.
+    const Part* chordPart = nullptr;
+    for (auto& [key, p] : parts)
+        if (&p != melody && p.polyphony >= 0.5 &&
+            (!chordPart || p.notes.size() > chordPart->notes.size()))
+            chordPart = &p;
+    if (!chordPart && melody->polyphony >= 0.5)
+        chordPart = melody;  // a piano part: its chords are the harmony of its own tune
+    const Part* bassPart = nullptr;
+    for (auto& [key, p] : parts)
+        if (&p != melody && &p != chordPart && p.polyphony < 0.3 && p.meanPitch < 55 &&
+            (!bassPart || p.notes.size() > bassPart->notes.size()))
+            bassPart = &p;
+
+    if (chordPart) {
+        std::vector<double> onsets;
+        for (auto& g : groups(chordPart->notes)) {
+            onsets.push_back(g.front().seconds);
+            auto c = nameChord(g);
+            if (!c)
+                continue;
+            if (src.chords.empty() || src.chords.back().rootPc != c->rootPc ||
+                src.chords.back().mod != c->mod) {
+                // Pull the change back to a bass note of the new root since the last chord.
+                const double since = src.chords.empty()  ? -1
+                                     : onsets.size() > 1 ? onsets[onsets.size() - 2]
+                                                         : -1;
+                if (bassPart)
+                    for (auto& n : bassPart->notes)
+                        if (n.seconds > since + kTogether && n.seconds < c->seconds &&
+                            n.pitch % 12 == c->rootPc) {
+                            c->seconds = n.seconds;
+                            break;
+                        }
+                src.chords.push_back(*c);
+            }
+        }
+        if (bassPart)
+            for (auto& n : bassPart->notes)
+                onsets.push_back(n.seconds);
+        std::sort(onsets.begin(), onsets.end());
+        // On-beat or off-beat from the tick position; seconds and ticks agree by libsmf.
+        for (double s : onsets) {
+            if (!src.strums.empty() && s - src.strums.back().seconds < 0.2)
+                continue;
+            smf_tempo_t* tempo = smf_get_tempo_by_seconds(smf.get(), s);
+            const double us = tempo ? tempo->microseconds_per_quarter_note : 500000;
+            const double tick =
+                tempo ? tempo->time_pulses + (s - tempo->time_seconds) * 1e6 / us * smf->ppqn
+                      : s * 2 * smf->ppqn;
+            const double beat = tick / smf->ppqn;
+            const double frac = beat - std::floor(beat + 0.05);
+            src.strums.push_back({s, frac < 0.2});
+        }
+    }
+
+    // Bass steps: the accompaniment's own bass notes where it has them (abc2midi plays the
+    // root on the strong beats); else each bar start and, in even meters, its middle, from the
+    // first time signature (4/4 when there is none), counted from the first chord.
+    if (bassPart) {
+        for (auto& n : bassPart->notes)
+            if (src.bassTimes.empty() || n.seconds - src.bassTimes.back() >= 0.2)
+                src.bassTimes.push_back(n.seconds);
+        return src;
+    }
+    int num = 4, den = 4;
+    if (smf_tempo_t* t0 = smf_get_tempo_by_pulses(smf.get(), 0); t0 && t0->numerator > 0) {
+        num = t0->numerator;
+        den = t0->denominator > 0 ? t0->denominator : 4;
+    }
+    const double barTicks = double(smf->ppqn) * 4.0 * num / den;
+    const double step = std::max(1.0, num % 2 == 1 ? barTicks : barTicks / 2);
+    const int first = chordPart ? chordPart->notes.front().tick : melody->notes.front().tick;
+    for (double tick = first; tick <= lastTick; tick += step) {
+        smf_tempo_t* tempo = smf_get_tempo_by_pulses(smf.get(), int(tick));
+        const double us = tempo ? tempo->microseconds_per_quarter_note : 500000;
+        const double s =
+            tempo ? tempo->time_seconds + (tick - tempo->time_pulses) * us / (1e6 * smf->ppqn)
+                  : tick * 0.5 / smf->ppqn;
+        src.bassTimes.push_back(s);
+    }
+    return src;
+}
+
+}  // namespace songtool

@@ -106,8 +106,8 @@ void SongListController::generateSongList() {
 
 void SongListController::showSongPanel() {
     show(songPanel, true);
-    for (engine::Element* e :
-         {chordPanel, patternPanel, gtButton, crdButton, playButton, soloButton, crdLables})
+    for (engine::Element* e : {chordPanel, patternPanel, progressionPanel, gtButton, crdButton,
+                               playButton, soloButton, crdLables})
         show(e, false);
 }
 
@@ -115,7 +115,7 @@ void SongListController::closeSongPanel() {
     show(soloButton, true);
     show(songPanel, false);
     for (engine::Element* e :
-         {chordPanel, patternPanel, gtButton, crdButton, playButton, crdLables})
+         {chordPanel, patternPanel, progressionPanel, gtButton, crdButton, playButton, crdLables})
         show(e, true);
     if (auto chord = Logic::ChordCollectionLogic::hilightCrdId)
         Logic::ChordCollectionLogic::SetGuitarStringAudio(*chord);

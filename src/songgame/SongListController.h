@@ -54,11 +54,13 @@ class SongListController : public engine::Component {
     engine::Element* listContent = nullptr;       ///< The list's own rect (holds the rows).
     engine::Element* chordPanel = nullptr;        ///< Hidden while the panel is open.
     engine::Element* patternPanel = nullptr;      ///< Hidden while the panel is open.
-    engine::Element* gtButton = nullptr;          ///< Hidden while the panel is open.
-    engine::Element* crdButton = nullptr;         ///< Hidden while the panel is open.
-    engine::Element* playButton = nullptr;        ///< Hidden while the panel is open.
-    engine::Element* crdLables = nullptr;         ///< Hidden while the panel is open.
-    engine::Element* soloButton = nullptr;        ///< Hidden while the panel is open.
+    /// The progression panel: hidden while the panel is open, so nothing plays into a game.
+    engine::Element* progressionPanel = nullptr;
+    engine::Element* gtButton = nullptr;    ///< Hidden while the panel is open.
+    engine::Element* crdButton = nullptr;   ///< Hidden while the panel is open.
+    engine::Element* playButton = nullptr;  ///< Hidden while the panel is open.
+    engine::Element* crdLables = nullptr;   ///< Hidden while the panel is open.
+    engine::Element* soloButton = nullptr;  ///< Hidden while the panel is open.
 
     /// Builds the list, then binds the quit button to closeSongPanel().
     void start() override;

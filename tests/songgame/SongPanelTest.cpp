@@ -63,8 +63,8 @@ TEST_F(SongGameTest, ThePanelHidesTheJamControlsAndClosingRetunesTheStrings) {
     ASSERT_TRUE(el("PlayHighlight").activeSelf());
     h->tap(engine::HeadlessEngine::centerOf(el("SongButton")));
     EXPECT_TRUE(el("SongPanel").activeSelf());
-    for (const char* name :
-         {"SoloButton", "ChordBarPanel", "ChordLibButton", "GuitarLibButton", "SongButton"})
+    for (const char* name : {"SoloButton", "ChordBarPanel", "ChordLibButton", "GuitarLibButton",
+                             "SongButton", "PannelVertcal", "ProgressionArea"})
         EXPECT_FALSE(el(name).activeSelf()) << name;
     // The beginner hint is gone for good.
     EXPECT_FALSE(el("PlayHighlight").activeSelf());
@@ -87,7 +87,8 @@ TEST_F(SongGameTest, ThePanelHidesTheJamControlsAndClosingRetunesTheStrings) {
     el("QuitGame").getComponent<Controller::test>()->onClick();
     el("SongPanelClose").getComponent<engine::Button>()->click();
     EXPECT_FALSE(el("SongPanel").activeSelf());
-    for (const char* name : {"SoloButton", "ChordBarPanel", "SongButton"})
+    for (const char* name :
+         {"SoloButton", "ChordBarPanel", "SongButton", "PannelVertcal", "ProgressionArea"})
         EXPECT_TRUE(el(name).activeSelf()) << name;
     EXPECT_TRUE(str(6).isClosed);
     h->audio().clear();

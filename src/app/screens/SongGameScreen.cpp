@@ -23,7 +23,8 @@ void buildSongGame(engine::Element& root) {
     auto* dialog = field.getComponent<Controller::ResDialog>();
     list->gameController = game;
     list->chordPanel = root.find("ChordBarPanel");
-    list->patternPanel = root.find("PatternPanel");
+    list->patternPanel = root.find("PannelVertcal");
+    list->progressionPanel = root.find("ProgressionArea");
     list->gtButton = root.find("GuitarLibButton");
     list->crdButton = root.find("ChordLibButton");
     list->playButton = root.find("SongButton");

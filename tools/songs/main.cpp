@@ -87,9 +87,11 @@ std::string readOrEmpty(const std::string& file) {
     return *t;
 }
 
-// The song with this ID and its tracks, as the game would load them.
+// The song with this ID and its tracks, as the game would load them. A scripted session
+// starts on a fresh data folder, so a script without --data-dir sees the packaged songs only.
 bool loadSong(const Args& a, Song& song, Logic::SongTracks& tracks) {
-    const fs::path assets = assetsDirOf(a), data = dataDirOf(a);
+    const fs::path assets = assetsDirOf(a);
+    const fs::path data = a.command == "script" && !a.has("--data-dir") ? fs::path() : dataDirOf(a);
     auto list = readCatalogue(assets, data);
     if (!list) {
         std::cerr << "six_songtool: no Songs.json in " << data << " or " << assets << "\n";

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "Arranger.h"
+#include "SongFiles.h"
 #include "ToneRender.h"
 #include "foundation/JsonRecord.h"
 #include "platform/Log.h"
@@ -236,7 +237,8 @@ TEST_F(Catalogue, NoticeNamesEverySongsSource) {
 }
 
 TEST_F(Catalogue, MelodiesSoundAsTheyAreKnown) {
-    // The openings as a guitarist knows them, checked on the rendered sound by aubionotes.
+    // The openings as a guitarist knows them, checked on the rendered sound by aubionotes:
+    // the picked songs as built, the others' tunes as their ABC gives them, picked.
     const std::map<std::string, std::vector<std::string>> known = {
         {"Twinkle, Twinkle, Little Star",
          {"C", "C", "G", "G", "A", "A", "G", "F", "F", "E", "E", "D", "D", "C"}},
@@ -249,7 +251,32 @@ TEST_F(Catalogue, MelodiesSoundAsTheyAreKnown) {
         {"Greensleeves",
          {"A", "C", "D", "E", "F", "E", "D", "B", "G", "A", "B", "C", "A", "A", "G#", "A"}},
         {"Morning Mood", {"B", "G#", "F#", "E", "F#", "G#", "B", "G#", "F#", "E", "F#", "G#"}},
+        {"Amazing Grace",
+         {"D", "G", "B", "G", "B", "A", "G", "E", "D", "D", "G", "B", "G", "B", "A", "B", "D"}},
+        {"Oh! Susanna",
+         {"C", "D", "E", "G", "G", "A", "G", "E", "C", "D", "E", "E", "D", "C", "D"}},
+        {"When the Saints Go Marching In",
+         {"C", "E", "F", "G", "C", "E", "F", "G", "C", "E", "F", "G", "E", "C", "E", "D"}},
+        {"Oh My Darling, Clementine",
+         {"C", "C", "C", "G", "E", "E", "E", "C", "C", "E", "G", "G", "F", "E", "D"}},
+        {"Michael, Row the Boat Ashore", {"C", "E", "G", "E", "G", "A", "G", "E", "G", "A", "G"}},
+        {"Auld Lang Syne", {"D", "G", "G", "G", "B", "A", "G", "A", "B", "G", "G", "B", "D", "E"}},
+        {"Canon in D", {"F#", "E", "D", "C#", "B", "A", "B", "C#"}},
+        {"Row, Row, Row Your Boat",
+         {"C", "C", "C", "D", "E", "E", "D", "E", "F", "G", "C", "C", "C", "G", "G", "G"}},
+        {"London Bridge Is Falling Down",
+         {"G", "A", "G", "F", "E", "F", "G", "D", "E", "F", "E", "F", "G"}},
+        {"Yankee Doodle", {"C", "C", "D", "E", "C", "E", "D", "G", "C", "C", "D", "E", "C", "B"}},
+        {"Camptown Races", {"G", "G", "E", "G", "A", "G", "E", "E", "D", "E", "D"}},
+        {"Jingle Bells",
+         {"E", "E", "E", "E", "E", "E", "E", "G", "C", "D", "E", "F", "F", "F", "F"}},
+        {"Deck the Halls",
+         {"G", "F", "E", "D", "C", "D", "E", "C", "D", "E", "F", "D", "E", "D", "C", "B", "C"}},
+        {"We Wish You a Merry Christmas",
+         {"D", "G", "G", "A", "G", "F#", "E", "C", "E", "A", "A", "B", "A", "G", "F#", "D"}},
+        {"Silent Night", {"D", "E", "D", "B", "D", "E", "D", "B", "A", "A", "F#", "G", "G", "D"}},
     };
+    songtool::ChordShapes shapes(assets / "chords.db");
     char tmpl[] = "/tmp/six_songs_ear_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const fs::path dir = tmpl;
@@ -262,8 +289,19 @@ TEST_F(Catalogue, MelodiesSoundAsTheyAreKnown) {
         SCOPED_TRACE(song.name);
         const fs::path wav = dir / "song.wav";
         std::string why;
-        ASSERT_TRUE(songtool::renderSong(tracks(song), song.sampleRate, assets, "Acoustic", false,
-                                         wav, &why))
+        auto played = tracks(song);
+        const bool picked = std::all_of(played.strings.events.begin(), played.strings.events.end(),
+                                        [](auto& e) { return e.payload < 10; });
+        if (!picked) {
+            const std::string slug = song.path.substr(7, song.path.size() - 8);
+            auto source =
+                songtool::readSongFile(fs::path(SIX_SONG_SOURCES) / (slug + ".abc"), &why);
+            ASSERT_TRUE(source) << why;
+            auto a = songtool::arrange(*source, songtool::Level::Pick, shapes, song.sampleRate);
+            played = {a.strings, a.tone, a.bass};
+        }
+        ASSERT_TRUE(
+            songtool::renderSong(played, song.sampleRate, assets, "Acoustic", false, wav, &why))
             << why;
         FILE* p = popen(("aubionotes -i '" + wav.string() + "' 2>/dev/null").c_str(), "r");
         ASSERT_NE(p, nullptr);
@@ -278,8 +316,15 @@ TEST_F(Catalogue, MelodiesSoundAsTheyAreKnown) {
         std::vector<int> expected;
         for (auto& n : it->second)
             expected.push_back(pc(n));
-        heard.resize(std::min(heard.size(), expected.size() + 4));
-        EXPECT_GE(lcs(expected, heard) * 10, expected.size() * 9)
+        // Every note heard in order. The detector may hear a quickly repeated note as one, so
+        // repeats count once; a stray detection or two between the notes is the detector's.
+        auto collapse = [](std::vector<int>& v) {
+            v.erase(std::unique(v.begin(), v.end()), v.end());
+        };
+        collapse(expected);
+        collapse(heard);
+        heard.resize(std::min(heard.size(), expected.size() + 2));
+        EXPECT_EQ(lcs(expected, heard), expected.size())
             << "heard " << ::testing::PrintToString(heard);
     }
     fs::remove_all(dir);

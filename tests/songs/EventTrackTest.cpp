@@ -80,7 +80,9 @@ TEST(MidiFiles, DamagedFilesAreRefusedWithALogLine) {
     const std::string good = handMade();
     for (const std::string& bad :
          {std::string(), std::string("not a midi file at all"), good.substr(0, 20),
-          good.substr(0, good.size() - 5), std::string("MThd\0\0\0\6\0\1\0\1\0\0", 14)}) {
+          good.substr(0, good.size() - 5), std::string("MThd\0\0\0\6\0\1\0\1\0\0", 14),
+          // timed in SMPTE frames, which libsmf does not read
+          std::string("MThd\0\0\0\6\0\0\0\1\xe7\x28MTrk\0\0\0\4\0\xff\x2f\0", 26)}) {
         engine::Log::clear();
         EXPECT_FALSE(MidiReader::read(bad, 44100)) << bad.size();
         EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "MIDI")) << bad.size();

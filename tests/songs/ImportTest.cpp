@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "SongFiles.h"
 #include "SongScript.h"
@@ -155,4 +156,36 @@ TEST(SongScript, TouchesEveryNoteWhenTheClockMakesItDue) {
               "screenshot results\n");
     const std::string idle = songtool::writeScript(t, 1000, "", "", false);
     EXPECT_EQ(idle, "# No note touched.\nwait 5.233333\n");
+}
+
+TEST_F(Import, DamagedMidiNeverCrashesTheArranger) {
+    // Bytes of a real multi-track file, changed at random: each is refused or arranged, and
+    // what is arranged is a song the game accepts or a song with no notes.
+    std::string why;
+    auto bytes = songtool::abcToMidi(kFixture, &why);
+    ASSERT_TRUE(bytes) << why;
+    songtool::ChordShapes shapes(assets / "chords.db");
+    std::mt19937 rng(11);
+    int arranged = 0;
+    for (int i = 0; i < 1500; ++i) {
+        std::string b = *bytes;
+        for (int k = 0, n = 1 + int(rng() % 4); k < n; ++k)
+            b[14 + rng() % (b.size() - 14)] = char(rng());
+        auto src = songtool::readMidiSource(b);
+        if (!src)
+            continue;
+        ++arranged;
+        for (auto level : {songtool::Level::Pick, songtool::Level::Strum, songtool::Level::Both}) {
+            auto a = songtool::arrange(*src, level, shapes, songtool::kSampleRate);
+            if (a.strings.events.empty())
+                continue;
+            const Logic::SongTracks t{a.strings, a.tone, a.bass};
+            const auto r = Logic::checkSongTracks(t, songtool::kSampleRate,
+                                                  [](int tone) { return tone >= 3 && tone <= 52; });
+            EXPECT_TRUE(r) << r.reason;
+        }
+        if (i % 100 == 0)
+            engine::Log::clear();
+    }
+    EXPECT_GT(arranged, 100);
 }

@@ -1,6 +1,10 @@
 // The song check: every fault a damaged or edited song can carry is refused with a reason.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Log.h"
 #include "songgame/SongCheck.h"
 
 using engine::EventTrack;
@@ -78,4 +82,79 @@ TEST(SongCheck, RefusesEachFaultWithItsReason) {
     // Exactly 0.1 s apart on one string is allowed; extra tones are harmless.
     const SongTracks edge{track({{0, 3}, {100, 3}}), track({{0, 60}, {0, 61}, {0, 62}}), track({})};
     EXPECT_TRUE(checkSongTracks(edge, 1000, rendered));
+}
+
+namespace {
+
+// A throw-away assets folder and data folder with one song's tracks and a few clips.
+struct SongFolders {
+    std::filesystem::path root, assets, data;
+    SongFolders() {
+        char tmpl[] = "/tmp/six_songs_check_XXXXXX";
+        root = mkdtemp(tmpl);
+        assets = root / "assets";
+        data = root / "data";
+        for (int tone : {3, 8, 27})
+            touch(assets / "Audios/Acoustic" / (std::to_string(tone) + ".wav"));
+    }
+    ~SongFolders() { std::filesystem::remove_all(root); }
+    static void touch(const std::filesystem::path& f) {
+        std::filesystem::create_directories(f.parent_path());
+        std::ofstream(f) << "x";
+    }
+    // A pick on string 1 (open, tone 27) and one on string 6 (tone 3), bass on tone 8.
+    void writeSong(const std::filesystem::path& folder) {
+        ASSERT_TRUE(
+            engine::MidiWriter::save(folder / "strings.mid", {{"", {{0, 1}, {44100, 6}}}}, 44100));
+        ASSERT_TRUE(
+            engine::MidiWriter::save(folder / "tone.mid", {{"", {{0, 64}, {0, 40}}}}, 44100));
+        ASSERT_TRUE(engine::MidiWriter::save(folder / "bass.mid", {{"", {{0, 45}}}}, 44100));
+    }
+};
+
+}  // namespace
+
+TEST(SongCheck, WholeSongsFromTheirFolders) {
+    engine::Log::setEcho(false);
+    SongFolders f;
+    f.writeSong(f.assets / "Tracks/tune");
+    f.writeSong(f.data / "UserSongs/mine");
+    f.writeSong(f.assets / "Tracks/nobass");
+    std::filesystem::remove(f.assets / "Tracks/nobass/bass.mid");
+    f.writeSong(f.assets / "Tracks/broken");
+    std::ofstream(f.assets / "Tracks/broken/tone.mid") << "MThd garbage";
+    engine::Resources res(f.assets);
+
+    struct Case {
+        const char* what;
+        Song song;
+        int position;
+        const char* instrument;
+        const char* reason;  // nullptr: the song passes
+    };
+    auto song = [](const char* path, int id = 0, int rate = 44100) {
+        return Song{"Tune", "Folk", 0, path, id, rate};
+    };
+    const Case cases[] = {
+        {"packaged", song("Tracks/tune/"), 0, "Acoustic", nullptr},
+        {"imported into the data folder", song("UserSongs/mine/"), 0, "Acoustic", nullptr},
+        {"ID is not the position", song("Tracks/tune/", 3), 2, "Acoustic", "not its position"},
+        {"no sample rate", song("Tracks/tune/", 0, 0), 0, "Acoustic", "not positive"},
+        {"a track missing", song("Tracks/nobass/"), 0, "Acoustic", "nobass/bass\" is missing"},
+        {"a damaged track", song("Tracks/broken/"), 0, "Acoustic", "broken/tone\" is missing"},
+        {"no such song", song("Tracks/none/"), 0, "Acoustic", "missing or damaged"},
+        {"a path leaving the folders", song("../assets/Tracks/tune/"), 0, "Acoustic",
+         "missing or damaged"},
+        {"an instrument without clips", song("Tracks/tune/"), 0, "Jazz", "has no clip"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Logic::checkSong(c.song, c.position, res, f.data, c.instrument);
+        if (!c.reason) {
+            EXPECT_TRUE(r) << c.what << ": " << r.reason;
+            continue;
+        }
+        EXPECT_FALSE(r) << c.what;
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.what << ": " << r.reason;
+    }
+    engine::Log::setEcho(true);
 }

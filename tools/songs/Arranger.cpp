@@ -186,8 +186,7 @@ Arrangement arrange(const SongSource& song, Level level, ChordShapes& shapes, in
         // A strum where the chord changes; the tune's notes around it give way.
         for (size_t i = 0; i < song.chords.size(); ++i)
             if (song.chords[i].seconds <= lastMelody + 0.03)
-                if (auto n = strumAt(song.chords[i].seconds + 0.001, true)) {
-                    n->seconds = song.chords[i].seconds;
+                if (auto n = strumAt(song.chords[i].seconds, true)) {
                     notes.push_back(*n);
                     strumTimes.push_back(n->seconds);
                 }

@@ -41,7 +41,8 @@ inline constexpr int kLowestTone = 3, kHighestTone = 39;
 std::vector<int> placeMelody(const std::vector<int>& tones, const std::vector<double>& seconds);
 
 /// Arranges a song at the given level; `leadSeconds` moves everything so the first note
-/// starts there. Chords without a table shape fall back to a picked melody note.
+/// starts there. A chord without a table shape is not strummed (at level Both its tune note
+/// stays); a song without any strum at level Strum is picked instead.
 Arrangement arrange(const SongSource& song, Level level, ChordShapes& shapes, int sampleRate,
                     double leadSeconds = 0.5);
 

@@ -215,10 +215,8 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
                 continue;
             if (src.chords.empty() || src.chords.back().rootPc != c->rootPc ||
                 src.chords.back().mod != c->mod) {
-                // Pull the change back to a bass note of the new root since the last chord.
-                const double since = src.chords.empty()  ? -1
-                                     : onsets.size() > 1 ? onsets[onsets.size() - 2]
-                                                         : -1;
+                // Pull the change back to a bass note of the new root since the chord before.
+                const double since = onsets.size() > 1 ? onsets[onsets.size() - 2] : -1;
                 if (bassPart)
                     for (auto& n : bassPart->notes)
                         if (n.seconds > since + kTogether && n.seconds < c->seconds &&

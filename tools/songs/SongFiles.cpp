@@ -213,7 +213,9 @@ fs::path defaultDataDir() {
 }
 
 std::optional<Songlist> readCatalogue(const fs::path& assetsDir, const fs::path& dataDir) {
-    auto text = engine::readFile(dataDir / "Songs.json");
+    std::optional<std::string> text;
+    if (!dataDir.empty())
+        text = engine::readFile(dataDir / "Songs.json");
     if (!text)
         text = engine::readFile(assetsDir / "Songs.json");
     if (!text)

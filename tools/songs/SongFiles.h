@@ -56,7 +56,8 @@ std::optional<Song> importSong(const std::filesystem::path& file,
                                const std::filesystem::path& dataDir, const ImportOptions& options,
                                std::string* why);
 
-/// The songs a session sees: dataDir/Songs.json if present, else the packaged one.
+/// The songs a session sees: dataDir/Songs.json if present (and dataDir given), else the
+/// packaged one.
 std::optional<Songlist> readCatalogue(const std::filesystem::path& assetsDir,
                                       const std::filesystem::path& dataDir);
 

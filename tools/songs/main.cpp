@@ -1,5 +1,6 @@
 // six_songtool: builds the song catalogue's tracks, imports a user's own songs, writes scripted
 // sessions that play a song, and renders a song's tones to WAV.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -40,16 +41,33 @@ struct Args {
     }
 };
 
+// The options each command takes; anything else is a typing error worth a message.
+const std::map<std::string, std::vector<std::string>> kOptions = {
+    {"build", {"--catalogue", "--songs", "--chords", "--out"}},
+    {"import", {"--name", "--genre", "--level", "--data-dir", "--assets-dir"}},
+    {"script",
+     {"--song", "--before", "--after", "--untouched", "--out", "--data-dir", "--assets-dir"}},
+    {"show", {"--song", "--data-dir", "--assets-dir"}},
+    {"wav", {"--song", "--instrument", "--no-bass", "--out", "--data-dir", "--assets-dir"}},
+};
+
 bool parse(int argc, char** argv, Args& a) {
     if (argc < 2)
         return false;
     a.command = argv[1];
+    auto known = kOptions.find(a.command);
+    if (known == kOptions.end())
+        return false;
     static const char* flags[] = {"--untouched", "--no-bass"};
     for (int i = 2; i < argc; ++i) {
         std::string s = argv[i];
         if (s.rfind("--", 0) != 0) {
             a.positional.push_back(s);
             continue;
+        }
+        if (std::find(known->second.begin(), known->second.end(), s) == known->second.end()) {
+            std::cerr << "six_songtool " << a.command << ": unknown option " << s << "\n";
+            return false;
         }
         bool flag = false;
         for (auto f : flags)
@@ -87,9 +105,11 @@ std::string readOrEmpty(const std::string& file) {
     return *t;
 }
 
-// The song with this ID and its tracks, as the game would load them.
+// The song with this ID and its tracks, as the game would load them. A scripted session
+// starts on a fresh data folder, so a script without --data-dir sees the packaged songs only.
 bool loadSong(const Args& a, Song& song, Logic::SongTracks& tracks) {
-    const fs::path assets = assetsDirOf(a), data = dataDirOf(a);
+    const fs::path assets = assetsDirOf(a);
+    const fs::path data = a.command == "script" && !a.has("--data-dir") ? fs::path() : dataDirOf(a);
     auto list = readCatalogue(assets, data);
     if (!list) {
         std::cerr << "six_songtool: no Songs.json in " << data << " or " << assets << "\n";
@@ -101,8 +121,11 @@ bool loadSong(const Args& a, Song& song, Logic::SongTracks& tracks) {
     } catch (...) {
     }
     if (id < 0 || size_t(id) >= list->songList.size()) {
-        std::cerr << "six_songtool: --song must be an ID from 0 to " << list->songList.size() - 1
-                  << "\n";
+        if (list->songList.empty())
+            std::cerr << "six_songtool: the catalogue has no songs\n";
+        else
+            std::cerr << "six_songtool: --song must be an ID from 0 to "
+                      << list->songList.size() - 1 << "\n";
         return false;
     }
     song = list->songList[size_t(id)];
@@ -161,6 +184,10 @@ std::string showSong(const Song& song, const Logic::SongTracks& t) {
 
 int main(int argc, char** argv) {
     engine::Log::setEcho(false);
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "help")) {
+        std::cout << kUsage;
+        return 0;
+    }
     Args a;
     if (!parse(argc, argv, a)) {
         std::cerr << kUsage;

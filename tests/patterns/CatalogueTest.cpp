@@ -18,8 +18,7 @@
 namespace {
 
 nlohmann::json readJson(const std::string& name) {
-    const char* src = std::getenv("SIX_SOURCE_DIR");
-    std::ifstream in(std::string(src ? src : ".") + "/assets/" + name);
+    std::ifstream in(std::string(SIX_SOURCE_DIR) + "/assets/" + name);
     EXPECT_TRUE(in) << name;
     return nlohmann::json::parse(in);
 }

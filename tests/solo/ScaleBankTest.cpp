@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <numeric>
 #include <set>
@@ -15,8 +14,7 @@
 namespace {
 
 nlohmann::json bank() {
-    const char* src = std::getenv("SIX_SOURCE_DIR");
-    std::ifstream in(std::string(src ? src : ".") + "/assets/ScaleBank.json");
+    std::ifstream in(SIX_SOURCE_DIR "/assets/ScaleBank.json");
     std::stringstream text;
     text << in.rdbuf();
     return nlohmann::json::parse(text.str());

@@ -66,7 +66,7 @@ TEST_F(AddPanelTest, FullPanelRefusesEveryAdd) {
     h->frames(3);
     ASSERT_EQ(h->screens().currentName(), "ChordLib");
     EXPECT_EQ(panelNames(), kDefaultNames);
-    const std::string before = dataFile("chord_collection.json");
+    const std::string before = readData("chord_collection.json");
     touchG7();
     engine::Log::clear();
     tap("AddButton_0");
@@ -76,7 +76,7 @@ TEST_F(AddPanelTest, FullPanelRefusesEveryAdd) {
     EXPECT_EQ(barIds(), kDefaults);
     EXPECT_EQ(panelNames(), kDefaultNames);
     EXPECT_EQ(panel().crdsOnPanel.size(), 6u);
-    EXPECT_EQ(dataFile("chord_collection.json"), before);
+    EXPECT_EQ(readData("chord_collection.json"), before);
 }
 
 TEST_F(AddPanelTest, EightChordBarShowsSixAndReturnKeepsThoseSix) {
@@ -88,7 +88,7 @@ TEST_F(AddPanelTest, EightChordBarShowsSixAndReturnKeepsThoseSix) {
     EXPECT_TRUE(engine::Log::contains("满了"));
     goBack();
     EXPECT_EQ(barIds(), kDefaults);
-    EXPECT_EQ(dataFile("chord_collection.json"), barFile(kDefaults));
+    EXPECT_EQ(readData("chord_collection.json"), barFile(kDefaults));
     for (int id : kDefaults)
         EXPECT_TRUE(h->screens().find("ChordItem_" + std::to_string(id))) << id;
     EXPECT_FALSE(h->screens().find("ChordItem_1059"));
@@ -107,20 +107,20 @@ TEST_F(AddPanelTest, AfterARemovalFromAnOverfullBarTheFreePlaceTakesAChord) {
     EXPECT_FALSE(engine::Log::contains("满了"));
     EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "G7", "Em", "F", "G", "Am"}));
     goBack();
-    EXPECT_EQ(dataFile("chord_collection.json"), barFile({1, 1059, 605, 751, 1051, 1355}));
+    EXPECT_EQ(readData("chord_collection.json"), barFile({1, 1059, 605, 751, 1051, 1355}));
 }
 
 TEST_F(AddPanelTest, RemovingTheThirdThenAddingPutsTheNewChordThirdAndReturnSavesPanelOrder) {
     putBar(kDefaults);
     openLibrary();
-    const std::string before = dataFile("chord_collection.json");
+    const std::string before = readData("chord_collection.json");
     engine::Log::clear();
     tap("DeleteBt_2");  // Em
     EXPECT_TRUE(engine::Log::contains("delete chord: 605"));
     EXPECT_TRUE(engine::Log::contains("选中的和弦还剩5"));
     EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "D", "F", "G", "Am"}));
     EXPECT_EQ(barIds(), (std::vector<int>{1, 305, 751, 1051, 1355}));
-    EXPECT_EQ(dataFile("chord_collection.json"), before);  // saved only on return
+    EXPECT_EQ(readData("chord_collection.json"), before);  // saved only on return
 
     touchG7();
     engine::Log::clear();
@@ -132,7 +132,7 @@ TEST_F(AddPanelTest, RemovingTheThirdThenAddingPutsTheNewChordThirdAndReturnSave
     goBack();
     const std::vector<int> saved = {1, 305, 1059, 751, 1051, 1355};
     EXPECT_EQ(barIds(), saved);
-    EXPECT_EQ(dataFile("chord_collection.json"), barFile(saved));
+    EXPECT_EQ(readData("chord_collection.json"), barFile(saved));
 }
 
 TEST_F(AddPanelTest, RemovingWithTheAddButtonAndAddingAgainTakesTheFirstFreePlace) {
@@ -152,7 +152,7 @@ TEST_F(AddPanelTest, RemovingWithTheAddButtonAndAddingAgainTakesTheFirstFreePlac
     EXPECT_FLOAT_EQ(button.rect().rotation, 45);
     EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "D"}));
     goBack();
-    EXPECT_EQ(dataFile("chord_collection.json"), barFile({1, 305}));
+    EXPECT_EQ(readData("chord_collection.json"), barFile({1, 305}));
 }
 
 TEST_F(AddPanelTest, OneRemovalOfADoubledChordHidesBothAndReturnSavesTheBarWithoutIt) {
@@ -166,7 +166,7 @@ TEST_F(AddPanelTest, OneRemovalOfADoubledChordHidesBothAndReturnSavesTheBarWitho
     EXPECT_FALSE(diagram(0).isCrdAdded);
     EXPECT_FLOAT_EQ(diagram(0).addChordButton->rect().rotation, 0);
     goBack();
-    EXPECT_EQ(dataFile("chord_collection.json"), barFile({305}));
+    EXPECT_EQ(readData("chord_collection.json"), barFile({305}));
 }
 
 TEST_F(AddPanelTest, EmptyBarLeavesThePanelEmptyAndChordsCanStillBeAdded) {
@@ -177,7 +177,7 @@ TEST_F(AddPanelTest, EmptyBarLeavesThePanelEmptyAndChordsCanStillBeAdded) {
     tap("AddButton_0");
     EXPECT_EQ(panelNames(), (std::vector<std::string>{"C"}));
     goBack();
-    EXPECT_EQ(dataFile("chord_collection.json"), barFile({1}));
+    EXPECT_EQ(readData("chord_collection.json"), barFile({1}));
 }
 
 TEST_F(AddPanelTest, LeavingAnotherWayKeepsTheSavedBar) {
@@ -187,7 +187,7 @@ TEST_F(AddPanelTest, LeavingAnotherWayKeepsTheSavedBar) {
     touchG7();
     tap("AddButton_0");
     openGuitar();  // not through the return button
-    EXPECT_EQ(dataFile("chord_collection.json"), barFile(kDefaults));
+    EXPECT_EQ(readData("chord_collection.json"), barFile(kDefaults));
     EXPECT_TRUE(h->screens().find("ChordItem_1"));
     EXPECT_FALSE(h->screens().find("ChordItem_1059"));
 }

@@ -3,61 +3,21 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "app/screens/ChordLibScreen.h"
 #include "app/screens/GuitarScreen.h"
 #include "chordlib/CrdLibController.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
-#include "foundation/Util.h"
-#include "guitar/ChordCollectionLogic.h"
 #include "guitar/ChordCollectionPool.h"
-#include "guitar/GuitarStringPool.h"
-#include "guitar/ResourceManager.h"
-#include "platform/Log.h"
-
-namespace {
-
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    Logic::ResourceManager::ResetForTests();
-    Logic::ChordCollectionLogic::ResetForTests();
-    Controller::CrdLibController::ResetForTests();
-    auto& bar = ObjectPool::ChordCollectionPool::Instance();
-    bar.chordCollections.clear();
-    bar.chordItemCollections.clear();
-    auto& strings = ObjectPool::GuitarStringPool::Instance();
-    strings.guitarStringDic.clear();
-    strings.guitarStringNoteDic.clear();
-}
-
-}  // namespace
 
 void ChordLibTest::SetUp() {
-    engine::Log::setEcho(false);
-    engine::Log::clear();
-    resetStatics();
-    h = std::make_unique<engine::HeadlessEngine>();
-    ASSERT_TRUE(h->resources().file("chords.db"))
-        << "no chord table in " << h->resources().assetsDir();
+    HeadlessAppTest::SetUp();
+    ASSERT_TRUE(hasFile("chords.db"));
     h->screens().registerScreen("ChordLib", buildChordLibScreen);
     h->screens().registerScreen("Guitar", buildGuitarScreen);
-    h->screens().registerScreen("Blank", [](engine::Element&) {});
     h->load("Blank");
-    // A returning user past the intro.
-    UserPortrait p;
-    p.isTermAccept = true;
-    Dao::UserPortraitDao::WritePortraitFile(p);
-}
-
-void ChordLibTest::TearDown() {
-    h.reset();
-    resetStatics();
+    storeProfile(returningUser());
 }
 
 void ChordLibTest::useTable(const std::vector<Row>& rows) const {
@@ -104,14 +64,6 @@ void ChordLibTest::openGuitar() {
     h->step();
 }
 
-engine::Element& ChordLibTest::el(const std::string& name) const {
-    engine::Element* e = h->screens().find(name);
-    EXPECT_NE(e, nullptr) << name;
-    if (e == nullptr)
-        throw std::runtime_error("no element " + name);
-    return *e;
-}
-
 void ChordLibTest::tap(const std::string& name) {
     h->tap(engine::HeadlessEngine::centerOf(el(name)));
     h->step();
@@ -147,15 +99,6 @@ std::vector<int> ChordLibTest::barIds() {
     for (const auto& c : ObjectPool::ChordCollectionPool::Instance().chordItemCollections)
         out.push_back(c->Id);
     return out;
-}
-
-std::string ChordLibTest::dataFile(const std::string& name) const {
-    std::ifstream in(h->dataDir() / name, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::vector<int> ChordLibTest::startedTones() const {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,14 +8,13 @@
 #include "chordlib/ChordGrid.h"
 #include "chordlib/CrdAddpanelLogic.h"
 #include "foundation/Chord.h"
-#include "platform/headless/Headless.h"
+#include "support/HeadlessAppTest.h"
 
-/// A headless engine over the build's assets folder with the real "ChordLib" and "Guitar"
-/// screens; every static of the chord bar, the tone bank and the data access is reset.
-class ChordLibTest : public ::testing::Test {
+/// The shared headless fixture with the real "ChordLib" and "Guitar" screens added, "Blank"
+/// loaded and a returning user's profile stored.
+class ChordLibTest : public HeadlessAppTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     /// Replaces the chord table with these rows (id, root, full, frets, fingers), before use.
     struct Row {
@@ -33,8 +29,6 @@ class ChordLibTest : public ::testing::Test {
     /// Loads "Guitar" and runs the frame on which its start runs.
     void openGuitar();
 
-    /// Element by name in the loaded screens (fails the test when missing).
-    engine::Element& el(const std::string& name) const;
     /// Taps the centre of the named element, then runs one frame.
     void tap(const std::string& name);
     /// The filter, grid and panel of the loaded screen.
@@ -47,12 +41,8 @@ class ChordLibTest : public ::testing::Test {
     std::vector<std::string> panelNames() const;
     /// Ids of the chord bar's shared list, in order.
     static std::vector<int> barIds();
-    /// Whole text of a file in the persistent data folder ("<missing>" if absent).
-    std::string dataFile(const std::string& name) const;
     /// Tone numbers of the clips started since the last clear of the recording, in order.
     std::vector<int> startedTones() const;
     /// The real table's chord with this id.
     static Chord chordById(int id);
-
-    std::unique_ptr<engine::HeadlessEngine> h;
 };

@@ -224,7 +224,7 @@ TEST_F(ChordLibTest, FirstVisitIsNotedInTheProfileOnce) {
     EXPECT_FALSE(Dao::UserPortraitDao::GetPortraitFromFile()->ChordLibViewed);
     openLibrary();
     EXPECT_TRUE(Dao::UserPortraitDao::GetPortraitFromFile()->ChordLibViewed);
-    EXPECT_NE(dataFile("userPortrait.json").find("\"ChordLibViewed\":true"), std::string::npos);
+    EXPECT_NE(readData("userPortrait.json").find("\"ChordLibViewed\":true"), std::string::npos);
 }
 
 TEST_F(ChordLibTest, VoicesOfEveryTableToneExistBeforeAnyTouch) {

@@ -1,75 +1,29 @@
 #include "GuitarLibFixture.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "app/screens/GuitarLibScreen.h"
 #include "app/screens/GuitarScreen.h"
-#include "foundation/ChordDao.h"
-#include "foundation/UserDao.h"
-#include "foundation/Util.h"
-#include "guitar/ChordCollectionLogic.h"
-#include "guitar/ChordCollectionPool.h"
-#include "guitar/GuitarStringPool.h"
-#include "guitar/ResourceManager.h"
-#include "platform/Log.h"
-#include "review/ReviewStrategyManager.h"
-
-namespace {
-
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    Logic::ResourceManager::ResetForTests();
-    Logic::ChordCollectionLogic::ResetForTests();
-    Util::ReviewStrategyManager::ResetForTests();
-    auto& bar = ObjectPool::ChordCollectionPool::Instance();
-    bar.chordCollections.clear();
-    bar.chordItemCollections.clear();
-    auto& strings = ObjectPool::GuitarStringPool::Instance();
-    strings.guitarStringDic.clear();
-    strings.guitarStringNoteDic.clear();
-}
-
-}  // namespace
 
 void GuitarLibTest::SetUp() {
-    engine::Log::setEcho(false);
-    engine::Log::clear();
-    resetStatics();
-    h = std::make_unique<engine::HeadlessEngine>();
-    ASSERT_TRUE(h->resources().clip("Audios/Electric/27"))
-        << "clips missing under " << h->resources().assetsDir();
+    HeadlessAppTest::SetUp();
+    ASSERT_TRUE(hasClip("Audios/Electric/27"));
     h->screens().registerScreen("Guitar", buildGuitarScreen);
     h->screens().registerScreen("GuitarLib", app::buildGuitarLibScreen);
-    h->screens().registerScreen("Blank", [](engine::Element&) {});
     h->load("Blank");
 }
 
-void GuitarLibTest::TearDown() {
-    h.reset();
-    resetStatics();
-}
-
 void GuitarLibTest::setInstrument(const std::string& name) const {
-    std::ofstream out(h->dataDir() / "user_guitar.json", std::ios::binary | std::ios::trunc);
-    out << R"({"name":")" << name << R"(","bgPath":"Images/Skin)" << name << R"("})";
+    putData("user_guitar.json",
+            R"({"name":")" + name + R"(","bgPath":"Images/Skin)" + name + R"("})");
 }
 
 std::string GuitarLibTest::instrumentFile() const {
-    std::ifstream in(h->dataDir() / "user_guitar.json", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return readData("user_guitar.json");
 }
 
 void GuitarLibTest::setProfile(int songs) const {
-    UserPortrait p;
-    p.isTermAccept = true;
+    UserPortrait p = returningUser();
     p.SongPlayTimes = songs;
-    Dao::UserPortraitDao::WritePortraitFile(p);
+    storeProfile(p);
 }
 
 void GuitarLibTest::openLibrary() {
@@ -93,12 +47,4 @@ void GuitarLibTest::dragBy(float dx, float seconds) {
 void GuitarLibTest::choose() {
     h->tap(engine::HeadlessEngine::centerOf(el("ChooseButton")));
     h->step();
-}
-
-engine::Element& GuitarLibTest::el(const std::string& name) const {
-    engine::Element* e = h->screens().find(name);
-    EXPECT_NE(e, nullptr) << name;
-    if (e == nullptr)
-        throw std::runtime_error("no element " + name);
-    return *e;
 }

@@ -1,87 +1,22 @@
 #include "PatternsFixture.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/screens/GuitarScreen.h"
-#include "foundation/ChordDao.h"
-#include "foundation/UserDao.h"
-#include "foundation/Util.h"
 #include "guitar/ChordCollectionLogic.h"
-#include "guitar/ChordCollectionPool.h"
-#include "guitar/GuitarStringPool.h"
-#include "guitar/ResourceManager.h"
-#include "patterns/PatternCollection.h"
-#include "platform/Log.h"
-#include "review/ReviewStrategyManager.h"
-
-namespace {
-
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    Logic::ResourceManager::ResetForTests();
-    Logic::ChordCollectionLogic::ResetForTests();
-    auto& bar = ObjectPool::ChordCollectionPool::Instance();
-    bar.chordCollections.clear();
-    bar.chordItemCollections.clear();
-    auto& strings = ObjectPool::GuitarStringPool::Instance();
-    strings.guitarStringDic.clear();
-    strings.guitarStringNoteDic.clear();
-    ObjectPool::PatternCollection::Instance().chosenPats.clear();
-    Util::ReviewStrategyManager::ResetForTests();
-}
-
-}  // namespace
 
 void PatternsTest::SetUp() {
-    engine::Log::setEcho(false);
-    engine::Log::clear();
-    resetStatics();
-    h = std::make_unique<engine::HeadlessEngine>();
-    ASSERT_TRUE(h->resources().clip("Audios/Acoustic/27"))
-        << "clips missing under " << h->resources().assetsDir();
+    HeadlessAppTest::SetUp();
+    ASSERT_TRUE(hasClip("Audios/Acoustic/27"));
     h->screens().registerScreen("Guitar", buildGuitarScreen);
-    h->screens().registerScreen("Blank", [](engine::Element&) {});
     h->load("Blank");
-    UserPortrait p;
-    p.isTermAccept = true;
-    Dao::UserPortraitDao::WritePortraitFile(p);
-}
-
-void PatternsTest::TearDown() {
-    h.reset();
-    resetStatics();
+    storeProfile(returningUser());
 }
 
 void PatternsTest::loadGuitar() {
     h->load("Guitar");
     h->step();
     h->audio().clear();
-}
-
-void PatternsTest::putData(const std::string& name, const std::string& text) const {
-    std::ofstream out(h->dataDir() / name, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::string PatternsTest::readData(const std::string& name) const {
-    std::ifstream in(h->dataDir() / name, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-engine::Element& PatternsTest::el(const std::string& name) const {
-    engine::Element* e = h->screens().find(name);
-    if (e == nullptr)
-        throw std::runtime_error("no element " + name);
-    return *e;
 }
 
 std::vector<Heard> PatternsTest::heard() const {

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/Records.h"
 #include "guitar/PlayPatternLogic.h"
-#include "platform/headless/Headless.h"
+#include "support/HeadlessAppTest.h"
 
 /// One voice start heard in a run: its due time and the tone number of its clip.
 struct Heard {
@@ -17,21 +14,14 @@ struct Heard {
     int tone = 0;  ///< Tone number (100/101 the mutes).
 };
 
-/// A headless engine over the build's assets with the real "Guitar" screen; the static state
-/// of the guitar and patterns libraries is reset around each test.
-class PatternsTest : public ::testing::Test {
+/// The shared headless fixture with the real "Guitar" screen added, "Blank" loaded and a
+/// returning user's profile stored.
+class PatternsTest : public HeadlessAppTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     /// Loads "Guitar" and runs the frame on which its start runs.
     void loadGuitar();
-    /// Writes `text` to `name` in the persistent data folder.
-    void putData(const std::string& name, const std::string& text) const;
-    /// Whole content of `name` in the persistent data folder ("<missing>" if absent).
-    std::string readData(const std::string& name) const;
-    /// Element of the loaded screens by name (throws if missing).
-    engine::Element& el(const std::string& name) const;
     /// The voice starts since the last clear, in order.
     std::vector<Heard> heard() const;
     /// Tones of the starts due in [from, to), in order.
@@ -47,8 +37,6 @@ class PatternsTest : public ::testing::Test {
     double now() const { return h->clock().unscaledTime(); }
     /// Runs frames of 1/60 s until the clock reaches `t` (the frame that reaches it may be past).
     void runUntil(double t);
-
-    std::unique_ptr<engine::HeadlessEngine> h;
 };
 
 /// A pattern catalogue of `strum` + `finger` patterns mixed in file order; pattern i (its

@@ -1,37 +1,14 @@
 #include "ReviewFixture.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "foundation/UserDao.h"
-#include "foundation/Util.h"
 #include "platform/Log.h"
-#include "review/ReviewStrategyManager.h"
-
-namespace {
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::UserPortraitDao::portrait.reset();
-    Util::ReviewStrategyManager::ResetForTests();
-}
-}  // namespace
 
 void ReviewTest::SetUp() {
-    engine::Log::setEcho(false);
-    engine::Log::clear();
-    resetStatics();
-    h = std::make_unique<engine::HeadlessEngine>();
-    h->screens().registerScreen("Blank", [](engine::Element&) {});
+    HeadlessAppTest::SetUp();
     h->screens().registerScreen("Other", [](engine::Element&) {});
     h->load("Blank");
-}
-
-void ReviewTest::TearDown() {
-    h.reset();
-    resetStatics();
 }
 
 void ReviewTest::useProfile(const UserPortrait& p) const {
@@ -40,10 +17,7 @@ void ReviewTest::useProfile(const UserPortrait& p) const {
 }
 
 std::string ReviewTest::profileText() const {
-    std::ifstream in(h->dataDir() / "userPortrait.json", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return readData("userPortrait.json");
 }
 
 UserPortrait ReviewTest::storedProfile() const {

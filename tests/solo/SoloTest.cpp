@@ -9,15 +9,14 @@
 
 #include "app/screens/SoloScreen.h"
 #include "foundation/ColorBank.h"
-#include "foundation/Util.h"
 #include "guitar/ResourceManager.h"
-#include "platform/Log.h"
 #include "platform/ScrollRect.h"
 #include "platform/Slider.h"
 #include "platform/headless/Headless.h"
 #include "solo/ScaleModeController.h"
 #include "solo/SoloNoteObj.h"
 #include "solo/SoloProducer.h"
+#include "support/HeadlessAppTest.h"
 
 namespace {
 
@@ -30,28 +29,16 @@ std::string heardName(int tone) {
     return names[(tone + 37) % 12];
 }
 
-class SoloTest : public ::testing::Test {
+class SoloTest : public HeadlessAppTest {
   protected:
     void SetUp() override {
-        engine::Log::setEcho(false);
-        engine::Log::clear();
-        reset();
-        h = std::make_unique<engine::HeadlessEngine>();
+        HeadlessAppTest::SetUp();
         h->screens().registerScreen("Solo", app::buildSoloScreen);
         h->screens().registerScreen("Guitar", [](engine::Element&) {});
         app::registerSoloTemplates(h->resources());
         h->load("Solo");
         h->step();
         ctl = ScaleModeController::Instance();
-    }
-    void TearDown() override {
-        h.reset();
-        reset();
-    }
-    static void reset() {
-        Util::Util::ResetForTests();
-        Util::datapath::ResetForTests();
-        Logic::ResourceManager::ResetForTests();
     }
 
     SoloNoteObj& note(int row, int fret) {
@@ -101,7 +88,6 @@ class SoloTest : public ::testing::Test {
         return out;
     }
 
-    std::unique_ptr<engine::HeadlessEngine> h;
     ScaleModeController* ctl = nullptr;
 };
 

@@ -1,41 +1,13 @@
 #include "SongFixture.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
 #include "app/screens/GuitarScreen.h"
-#include "foundation/ChordDao.h"
-#include "foundation/UserDao.h"
-#include "foundation/Util.h"
-#include "guitar/ChordCollectionLogic.h"
-#include "guitar/ChordCollectionPool.h"
-#include "guitar/GuitarStringPool.h"
 #include "guitar/ResourceManager.h"
-#include "platform/Log.h"
-#include "review/ReviewStrategyManager.h"
 
 namespace {
-
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    Logic::ResourceManager::ResetForTests();
-    Logic::ChordCollectionLogic::ResetForTests();
-    Util::ReviewStrategyManager::ResetForTests();
-    auto& bar = ObjectPool::ChordCollectionPool::Instance();
-    bar.chordCollections.clear();
-    bar.chordItemCollections.clear();
-    auto& strings = ObjectPool::GuitarStringPool::Instance();
-    strings.guitarStringDic.clear();
-    strings.guitarStringNoteDic.clear();
-    Controller::CrdGameController::RequestAppReviewAtQuit = nullptr;
-    Controller::CrdGameController::RequestAppReviewAtResults = nullptr;
-}
 
 void put16(std::string& s, int v) {
     s += char((v >> 8) & 0xff);
@@ -104,37 +76,11 @@ std::string midiBytes(const std::vector<std::pair<std::int64_t, int>>& events, i
 }
 
 void SongGameTest::SetUp() {
-    engine::Log::setEcho(std::getenv("SIX_LOG") != nullptr);
-    engine::Log::clear();
-    resetStatics();
-    h = std::make_unique<engine::HeadlessEngine>();
-    ASSERT_TRUE(h->resources().clip("Audios/Acoustic/27"))
-        << "clips missing under " << h->resources().assetsDir();
+    HeadlessAppTest::SetUp();
+    ASSERT_TRUE(hasClip("Audios/Acoustic/27"));
     h->screens().registerScreen("Guitar", buildGuitarScreen);
-    h->screens().registerScreen("Blank", [](engine::Element&) {});
     h->load("Blank");
-    UserPortrait p;
-    p.isTermAccept = true;
-    Dao::UserPortraitDao::WritePortraitFile(p);
-}
-
-void SongGameTest::TearDown() {
-    h.reset();
-    resetStatics();
-}
-
-void SongGameTest::putData(const std::string& name, const std::string& text) const {
-    const auto file = h->dataDir() / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::string SongGameTest::readData(const std::string& name) const {
-    std::ifstream in(h->dataDir() / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    storeProfile(returningUser());
 }
 
 void SongGameTest::loadGuitarWith(const std::vector<TestSong>& songs) {
@@ -155,13 +101,6 @@ void SongGameTest::loadGuitarWith(const std::vector<TestSong>& songs) {
     putData("Songs.json", nlohmann::ordered_json{{"songList", list}}.dump());
     h->load("Guitar");
     h->step();
-}
-
-engine::Element& SongGameTest::el(const std::string& name) const {
-    engine::Element* e = h->screens().find(name);
-    if (e == nullptr)
-        throw std::runtime_error("no element " + name);
-    return *e;
 }
 
 engine::Vec2 SongGameTest::stringCentre(int n) const {

@@ -1,21 +1,18 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/Records.h"
-#include "platform/headless/Headless.h"
 #include "songgame/CrdGameController.h"
 #include "songgame/GameDJ.h"
 #include "songgame/HitMatcher.h"
 #include "songgame/NoteSpwaner.h"
 #include "songgame/ResDialog.h"
 #include "songgame/SongListController.h"
+#include "support/HeadlessAppTest.h"
 
 /// A song written by a test: (start sample, payload) per track.
 struct TestSong {
@@ -29,21 +26,14 @@ struct TestSong {
 std::string midiBytes(const std::vector<std::pair<std::int64_t, int>>& events, int sampleRate,
                       int samplesPerTick = 441);
 
-/// The "Guitar" screen on a headless engine with songs the test writes into the data folder
-/// (catalogue "Songs.json" and the tracks under "Songs/"); static state reset around each test.
-class SongGameTest : public ::testing::Test {
+/// The shared headless fixture with the real "Guitar" screen and a returning user's profile;
+/// the test writes its songs into the data folder (catalogue "Songs.json", tracks under "Songs/").
+class SongGameTest : public HeadlessAppTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     /// Writes the catalogue of `songs` (ID = position) and their tracks, then loads "Guitar".
     void loadGuitarWith(const std::vector<TestSong>& songs);
-    /// Writes `text` to `name` in the persistent data folder.
-    void putData(const std::string& name, const std::string& text) const;
-    /// The whole file `name` of the data folder ("" if missing).
-    std::string readData(const std::string& name) const;
-    /// Element of the loaded screens by name (throws if missing).
-    engine::Element& el(const std::string& name) const;
     /// Canvas centre of string n's touch band.
     engine::Vec2 stringCentre(int n) const;
     /// Presses and releases on string n (no frame runs).
@@ -67,6 +57,5 @@ class SongGameTest : public ::testing::Test {
     Controller::SongListController& list() const;
     Controller::GuitarStringController& str(int n) const;
 
-    std::unique_ptr<engine::HeadlessEngine> h;
     double gameStart = 0;  ///< Unscaled engine time at the last play(), s.
 };

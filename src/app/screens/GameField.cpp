@@ -33,37 +33,31 @@ void placeField(Element& e) {
     r.anchoredPosition = {engine::kCanvasSize.x, -topOfField};
 }
 
-engine::Image& noteImage(Element& note, const char* picture) {
-    auto& image =
-        note.addComponent<engine::Image>(engine::Engine::current().resources().picture(picture));
-    image.raycastTarget = false;  // touches go through to the strings
-    return image;
-}
-
 }  // namespace
 
 void registerSongGameTemplates(engine::Resources& resources) {
     if (resources.hasTemplate("Templates/PickNote"))
         return;
+    // The notes' pictures take no touches: those go through to the strings.
     resources.registerTemplate("Templates/PickNote", [](Element& e) {
         e.rect().pivot = {0, 1};
         e.rect().setSize({kPickSize, kPickSize});
-        noteImage(e, "Images/PickNote");
+        app::ui::picture(e, "Images/PickNote");
         e.addComponent<Controller::NoteObj>();
     });
     resources.registerTemplate("Templates/StrumNote", [](Element& e) {
         e.rect().pivot = {0, 1};
         e.rect().setSize({120, 616});
-        noteImage(e, "Images/StrumNote");
+        app::ui::picture(e, "Images/StrumNote");
         e.addComponent<Controller::NoteObj>();
     });
     resources.registerTemplate("Templates/HitRing", [](Element& e) {
         e.rect().setSize({200, 200});
-        noteImage(e, "Images/HitRing");
+        app::ui::picture(e, "Images/HitRing");
     });
     resources.registerTemplate("Templates/ResStar", [](Element& e) {
         e.rect().setSize({171, 171});
-        noteImage(e, "Images/ResultStar");
+        app::ui::picture(e, "Images/ResultStar");
     });
 }
 

@@ -46,9 +46,7 @@ const char* const kClipFolders[kGuitarPages] = {"Acoustic", "Classic", "Electric
 
 void homeButton(engine::Element& root) {
     engine::Image& img = ui::image(root, "GoGuitar", "Images/IconHome", {0, 0}, {120, 120});
-    engine::RectTransform& r = img.element().rect();
-    r.anchorMin = r.anchorMax = {0, 1};
-    r.anchoredPosition = {100, -100};
+    ui::placeTopLeft(img.element(), {120, 120}, 100, 100);
     img.raycastTarget = true;
     img.element().addComponent<engine::Button>();
     img.element().addComponent<Util::GoGuitar>();
@@ -65,16 +63,11 @@ void buildGuitarLibScreen(engine::Element& root) {
     for (int i = 0; i < kGuitarPages; ++i) {
         engine::Element& e = ui::fill(root, "GtBG_" + std::to_string(i));
         e.rect().sizeDelta = {4, 4};  // see ui::background: never exactly the output size
-        engine::Image& img = e.addComponent<engine::Image>();
-        img.picture = engine.resources().picture(kPages[i].skin);
-        img.raycastTarget = false;
+        engine::Image& img = ui::picture(e, kPages[i].skin);
         img.color.a = i == 0 ? 1.0f : 0.0f;
         bgs[size_t(i)] = &img;
     }
-    engine::Element& shade = ui::fill(root, "GtBGShade");
-    engine::Image& shadeImg = shade.addComponent<engine::Image>();
-    shadeImg.color = {0.01f, 0.03f, 0.04f, 0.62f};
-    shadeImg.raycastTarget = false;
+    ui::shade(root, "GtBGShade", 0.62f, false);
 
     ui::image(root, "Lihgt", "Images/GtLibLight", {0, -10}, {1200, 700}, kPages[0].light.toColor());
     ui::text(root, "GtName", "Acoustic", 76, {0, 380}, {800, 110}, ui::kLight, true);

@@ -5,6 +5,7 @@
 #include "app/screens/PatternPanel.h"
 #include "app/screens/ProgressionPanel.h"
 #include "app/screens/SongGameScreen.h"
+#include "app/screens/Widgets.h"
 #include "foundation/flow/NavigationButtons.h"
 #include "guitar/CrdFingerGuide.h"
 #include "guitar/GuitarStringController.h"
@@ -15,6 +16,8 @@
 
 namespace {
 
+namespace ui = app::ui;
+
 using engine::Element;
 using engine::Vec2;
 
@@ -24,56 +27,35 @@ constexpr float kStringGap = 124;     // centre to centre; each touch band is th
 constexpr float kStringHeights[6] = {8, 9, 11, 12, 14, 16};  // strings 1..6
 constexpr float kTopBarY = 100;  // centre line of the buttons above the strings
 
-engine::Resources& res() {
-    return engine::Engine::current().resources();
-}
-
-// Places e with its pivot at (x, y) from the parent's top-left corner.
-void placeTopLeft(Element& e, Vec2 size, float x, float y) {
-    auto& r = e.rect();
-    r.setAnchors({0, 1}, {0, 1});
-    r.setSize(size);
-    r.anchoredPosition = {x, -y};
-}
-
-engine::Image& picture(Element& e, const char* path, bool hits = false) {
-    auto& image = e.addComponent<engine::Image>(res().picture(path));
-    image.raycastTarget = hits;
-    return image;
-}
-
 engine::Text& label(Element& parent, const std::string& name, const std::string& text, int size,
                     Vec2 box, Vec2 centre) {
     Element& e = parent.createChild(name);
-    placeTopLeft(e, box, centre.x, centre.y);
-    auto& t = e.addComponent<engine::Text>(text);
-    t.fontSize = size;
-    t.wrap = false;
-    return t;
+    ui::placeTopLeft(e, box, centre.x, centre.y);
+    return ui::label(e, text, size);
 }
 
 void buildString(Element& parent, int n) {
     const float y = kFirstStringY + kStringGap * float(6 - n);
     Element& band = parent.createChild("String_" + std::to_string(n));
     // The band reaches halfway to each neighbour, so a finger anywhere near a string hits it.
-    placeTopLeft(band, {engine::kCanvasSize.x, kStringGap}, engine::kCanvasSize.x / 2, y);
+    ui::placeTopLeft(band, {engine::kCanvasSize.x, kStringGap}, engine::kCanvasSize.x / 2, y);
     const float h = kStringHeights[n - 1];
 
     Element& shadow = band.createChild("Shadow");
     shadow.rect().setSize({engine::kCanvasSize.x, h * 2});
     shadow.rect().anchoredPosition = {0, -h * 0.6f};
-    auto& shadowImage = picture(shadow, "Images/StringShadow");
+    auto& shadowImage = ui::picture(shadow, "Images/StringShadow");
     shadowImage.color.a = Controller::GuitarStringController::kShadowAlpha;
 
     Element& str = band.createChild("Str");
     str.rect().setSize({engine::kCanvasSize.x, h});
-    auto& strImage = picture(str, "Images/String");
+    auto& strImage = ui::picture(str, "Images/String");
 
     Element& closed = band.createChild("Closed");
     closed.rect().setAnchors({0, 0.5f}, {0, 0.5f});
     closed.rect().setSize({64, 64});
     closed.rect().anchoredPosition = {70, 0};
-    picture(closed, "Images/StringClosed");
+    ui::picture(closed, "Images/StringClosed");
     closed.setActive(false);
 
     auto& c = band.addComponent<Controller::GuitarStringController>();
@@ -100,22 +82,19 @@ void buildFingerGuide(Element& root) {
     r.localScale = {kScale, kScale, 1};
     r.anchoredPosition = {24 + kArt.x * kPivot.x * kScale,
                           -(14 + kArt.y * (1 - kPivot.y) * kScale)};
-    picture(panel, "Images/CrdGraphicPanel");
+    ui::picture(panel, "Images/CrdGraphicPanel");
     auto& guide = panel.addComponent<Controller::CrdFingerGuide>();
     for (int f = 1; f <= 4; ++f) {
         Element& dot = panel.createChild("Finger_" + std::to_string(f));
         dot.rect().setAnchors(kPivot, kPivot);
         dot.rect().pivot = {0.5f, 1};
         dot.rect().setSize({60, 60});
-        picture(dot, "Images/FingerDot");
+        ui::picture(dot, "Images/FingerDot");
         Element& number = dot.createChild("Text");
         number.rect().setAnchors({0.5f, 1}, {0.5f, 1});
         number.rect().setSize({60, 60});
         number.rect().anchoredPosition = {0, -30};
-        auto& t = number.addComponent<engine::Text>(std::to_string(f));
-        t.fontSize = 40;
-        t.bold = true;
-        t.wrap = false;
+        ui::label(number, std::to_string(f), 40, engine::TextAlign::Center, {1, 1, 1, 1}, true);
         dot.setActive(false);
         guide.fingerLables[size_t(f - 1)] = &dot;
     }
@@ -124,19 +103,17 @@ void buildFingerGuide(Element& root) {
         fret.rect().setAnchors(kPivot, kPivot);
         fret.rect().setSize({110, 56});
         fret.rect().anchoredPosition = {-75 - 124 * float(j), -565};
-        auto& t = fret.addComponent<engine::Text>(std::to_string(1 + j));
-        t.fontSize = 40;
-        t.wrap = false;
-        t.color = engine::Color::fromHex("#b5fefc");
-        guide.fretLables[size_t(j)] = &t;
+        guide.fretLables[size_t(j)] =
+            &ui::label(fret, std::to_string(1 + j), 40, engine::TextAlign::Center,
+                       engine::Color::fromHex("#b5fefc"));
     }
 }
 
 template <class Go>
 void navButton(Element& root, const char* name, const char* icon, const char* caption, float x) {
     Element& b = root.createChild(name);
-    placeTopLeft(b, {120, 120}, x, kTopBarY - 10);
-    picture(b, icon, true);
+    ui::placeTopLeft(b, {120, 120}, x, kTopBarY - 10);
+    ui::picture(b, icon, true);
     b.addComponent<Go>();
     label(b, "Label", caption, 24, {160, 34}, {60, 140});
 }
@@ -146,7 +123,7 @@ void navButton(Element& root, const char* name, const char* icon, const char* ca
 void buildGuitarScreen(Element& root) {
     Element& bg = root.createChild("GuitarBackground");
     bg.rect().stretch();
-    picture(bg, "Images/SkinAcoustic");  // replaced by the user's skin at the screen start
+    ui::picture(bg, "Images/SkinAcoustic");  // replaced by the user's skin at the screen start
 
     Element& strings = root.createChild("Strings");
     strings.rect().stretch();
@@ -156,8 +133,8 @@ void buildGuitarScreen(Element& root) {
     buildFingerGuide(root);
 
     Element& bar = root.createChild("ChordBarPanel");
-    placeTopLeft(bar, {760, 140}, 760, kTopBarY);
-    picture(bar, "Images/ChordBarPanel");
+    ui::placeTopLeft(bar, {760, 140}, 760, kTopBarY);
+    ui::picture(bar, "Images/ChordBarPanel");
     Element& container = bar.createChild("ChordContainer");
     container.rect().stretch();
     auto& layout = container.addComponent<engine::HorizontalLayoutGroup>();
@@ -167,14 +144,14 @@ void buildGuitarScreen(Element& root) {
 
     // The song button; its click opens the song panel.
     Element& song = root.createChild("SongButton");
-    placeTopLeft(song, {120, 120}, 1260, kTopBarY - 10);
+    ui::placeTopLeft(song, {120, 120}, 1260, kTopBarY - 10);
     Element& flash = song.createChild("PlayHighlight");
     flash.rect().setSize({160, 160});
-    auto& playBt = picture(flash, "Images/PlayHighlight");
+    auto& playBt = ui::picture(flash, "Images/PlayHighlight");
     flash.setActive(false);
     Element& icon = song.createChild("Icon");
     icon.rect().stretch();
-    picture(icon, "Images/BtPlayFree", true);
+    ui::picture(icon, "Images/BtPlayFree", true);
     song.addComponent<engine::Button>();
     label(song, "Label", "Songs", 24, {160, 34}, {60, 140});
 

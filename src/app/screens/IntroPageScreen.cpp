@@ -69,9 +69,7 @@ Element& line(Element& block, int n, const std::string& words) {
     placeLeft(dot, {30, 30}, 0, 0);
     dot.rect().anchorMin = dot.rect().anchorMax = {0, 0.5f};
     dot.rect().anchoredPosition = {0, 0};
-    auto& img = dot.addComponent<engine::Image>(
-        engine::Engine::current().resources().picture("Images/IntroDot"));
-    img.raycastTarget = false;
+    ui::picture(dot, "Images/IntroDot");
     engine::Text& t = blockText(e, "Text", words, 38, {770, 112}, ui::kMuted, false);
     t.element().rect().anchorMin = t.element().rect().anchorMax = {0, 0.5f};
     t.element().rect().anchoredPosition = {70, 0};

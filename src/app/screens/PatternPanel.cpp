@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/screens/Widgets.h"
 #include "foundation/ColorBank.h"
 #include "guitar/PlayPatternLogic.h"
 #include "patterns/ChosenPatCollection.h"
@@ -11,6 +12,8 @@
 #include "platform/Ui.h"
 
 namespace {
+
+namespace ui = app::ui;
 
 using engine::Element;
 using engine::Vec2;
@@ -27,59 +30,28 @@ constexpr float kListWidth = 650;
 constexpr Vec2 kCellSize{kListWidth - 16, 74};
 constexpr Vec2 kSlotSize{120, 124};
 
-engine::Resources& res() {
-    return engine::Engine::current().resources();
-}
-
-// Places e with its pivot at (x, y) from the parent's top-left corner.
-void topLeft(Element& e, Vec2 size, float x, float y) {
-    auto& r = e.rect();
-    r.setAnchors({0, 1}, {0, 1});
-    r.setSize(size);
-    r.anchoredPosition = {x, -y};
-}
-
-engine::Image& picture(Element& e, const std::string& path, bool hits = false) {
-    auto& image = e.addComponent<engine::Image>(res().picture(path));
-    image.raycastTarget = hits;
-    return image;
-}
-
-engine::Text& label(Element& e, const std::string& words, int size, engine::TextAlign align) {
-    auto& t = e.addComponent<engine::Text>(words);
-    t.fontSize = size;
-    t.alignment = align;
-    t.wrap = false;
-    return t;
-}
-
 // A list cell: play button, name, add button; the cell is a toggle of its list.
 void buildPatternCell(Element& cell) {
     cell.rect().setSize(kCellSize);
-    picture(cell, "Images/PatternCell", true);
-    Element& selected = cell.createChild("Selected");
-    selected.rect().stretch();
-    picture(selected, "Images/PatternCellOn");
-    selected.setActive(false);
-    auto& toggle = cell.addComponent<engine::Toggle>();
-    toggle.graphic = &selected;
+    ui::picture(cell, "Images/PatternCell", true);
+    ui::litToggle(cell, "Selected", "Images/PatternCellOn");
     auto& c = cell.addComponent<Controller::PatternCell>();
 
     Element& play = cell.createChild("PlayBt");
-    topLeft(play, {60, 60}, 44, kCellSize.y / 2);
-    auto& playImage = picture(play, "Images/PatternPlay", true);
+    ui::placeTopLeft(play, {60, 60}, 44, kCellSize.y / 2);
+    auto& playImage = ui::picture(play, "Images/PatternPlay", true);
     playImage.color = ColorBank::Instance().uiGrayLight;
     play.addComponent<engine::Button>();
     c.PlayBt = &play;
 
     Element& name = cell.createChild("Text");
-    topLeft(name, {kCellSize.x - 180, 60}, 88 + (kCellSize.x - 180) / 2, kCellSize.y / 2);
-    c.nameText = &label(name, "", 28, engine::TextAlign::MiddleLeft);
+    ui::placeTopLeft(name, {kCellSize.x - 180, 60}, 88 + (kCellSize.x - 180) / 2, kCellSize.y / 2);
+    c.nameText = &ui::label(name, "", 28, engine::TextAlign::MiddleLeft);
     c.nameText->color = ColorBank::Instance().uiGrayLight;
 
     Element& add = cell.createChild("Addbt");
-    topLeft(add, {56, 56}, kCellSize.x - 44, kCellSize.y / 2);
-    picture(add, Controller::PatternCell::kAddPicture, true);
+    ui::placeTopLeft(add, {56, 56}, kCellSize.x - 44, kCellSize.y / 2);
+    ui::picture(add, Controller::PatternCell::kAddPicture, true);
     add.addComponent<Controller::PatCellAddbt>().parent = &cell;
     add.setActive(false);
     c.Addbt = &add;
@@ -88,31 +60,27 @@ void buildPatternCell(Element& cell) {
 // A slot of the chosen-pattern group: icon, short name, delete button, its own player.
 void buildSlot(Element& slot) {
     slot.rect().setSize(kSlotSize);
-    picture(slot, "Images/PatternSlot", true);
-    Element& lit = slot.createChild("On");
-    lit.rect().stretch();
-    picture(lit, "Images/PatternSlotOn");
-    lit.setActive(false);
-    auto& toggle = slot.addComponent<engine::Toggle>();
-    toggle.graphic = &lit;
+    ui::picture(slot, "Images/PatternSlot", true);
+    ui::litToggle(slot, "On", "Images/PatternSlotOn");
     auto& s = slot.addComponent<Controller::PatInGroup>();
     s.player = &slot.addComponent<Logic::PlayPatternLogic>();
 
     for (const char* which : {"StrumImg", "FingerImg"}) {
         Element& icon = slot.createChild(which);
-        topLeft(icon, {52, 52}, kSlotSize.x / 2, 36);
-        picture(icon, which == std::string("StrumImg") ? "Images/IconStrum" : "Images/IconFinger");
+        ui::placeTopLeft(icon, {52, 52}, kSlotSize.x / 2, 36);
+        ui::picture(icon,
+                    which == std::string("StrumImg") ? "Images/IconStrum" : "Images/IconFinger");
         icon.setActive(false);
         (which == std::string("StrumImg") ? s.strumImg : s.fingerImg) = &icon;
     }
     Element& name = slot.createChild("Text");
-    topLeft(name, {kSlotSize.x - 10, 56}, kSlotSize.x / 2, 92);
-    s.nameText = &label(name, "", 13, engine::TextAlign::Center);
+    ui::placeTopLeft(name, {kSlotSize.x - 10, 56}, kSlotSize.x / 2, 92);
+    s.nameText = &ui::label(name, "", 13, engine::TextAlign::Center);
     s.nameText->wrap = true;
 
     Element& del = slot.createChild("DeletBt");
-    topLeft(del, {44, 44}, kSlotSize.x - 14, 14);
-    picture(del, "Images/SlotDelete", true);
+    ui::placeTopLeft(del, {44, 44}, kSlotSize.x - 14, 14);
+    ui::picture(del, "Images/SlotDelete", true);
     del.addComponent<Controller::PatInGroupDeBt>().parent = &slot;
     del.setActive(false);
     s.deletBt = &del;
@@ -120,8 +88,8 @@ void buildSlot(Element& slot) {
 
 Element& tab(Element& tabs, const char* name, const char* caption, float x) {
     Element& t = tabs.createChild(name);
-    topLeft(t, {300, 64}, x, 32);
-    auto& image = picture(t, "Images/PatternTab", true);
+    ui::placeTopLeft(t, {300, 64}, x, 32);
+    auto& image = ui::picture(t, "Images/PatternTab", true);
     image.color = ColorBank::Instance().uiGrayDeep;
     auto& toggle = t.addComponent<engine::Toggle>();
     toggle.setGroup(tabs.getComponent<engine::ToggleGroup>());
@@ -129,13 +97,13 @@ Element& tab(Element& tabs, const char* name, const char* caption, float x) {
     toggle.addListener([&category](bool on) { category.onToggle(on); });
     Element& text = t.createChild("Text");
     text.rect().stretch();
-    label(text, caption, 30, engine::TextAlign::Center).bold = true;
+    ui::label(text, caption, 30, engine::TextAlign::Center).bold = true;
     return t;
 }
 
 Element& patternList(Element& view, const char* name) {
     Element& list = view.createChild(name);
-    topLeft(list, {kListWidth, 16}, kListWidth / 2, 0);
+    ui::placeTopLeft(list, {kListWidth, 16}, kListWidth / 2, 0);
     list.rect().pivot = {0.5f, 1};
     auto& layout = list.addComponent<engine::VerticalLayoutGroup>();
     layout.spacing = 8;
@@ -147,32 +115,32 @@ Element& patternList(Element& view, const char* name) {
 }  // namespace
 
 void buildPatternPanel(Element& root) {
-    res().registerTemplate("Pattern", buildPatternCell);
-    res().registerTemplate("PatInGroup", buildSlot);
+    ui::res().registerTemplate("Pattern", buildPatternCell);
+    ui::res().registerTemplate("PatInGroup", buildSlot);
 
     Element& panel = root.createChild("PannelVertcal");
     auto& r = panel.rect();
     r.setAnchors({1, 0}, {1, 0});
     r.setSize(kPanelSize);
     r.anchoredPosition = {kClosedX, kPanelCentreY};
-    picture(panel, "Images/PatternPanel");
+    ui::picture(panel, "Images/PatternPanel");
 
     // The lists' area, beside the strip; it takes touches so a tap between cells never
     // strums the string below.
     Element& area = panel.createChild("PatternArea");
-    topLeft(area, {kPanelSize.x - kStripWidth, kPanelSize.y},
-            kStripWidth + (kPanelSize.x - kStripWidth) / 2, kPanelSize.y / 2);
-    picture(area, "Images/PatternArea", true);
+    ui::placeTopLeft(area, {kPanelSize.x - kStripWidth, kPanelSize.y},
+                     kStripWidth + (kPanelSize.x - kStripWidth) / 2, kPanelSize.y / 2);
+    ui::picture(area, "Images/PatternArea", true);
     Element& tabs = area.createChild("Tabs");
-    topLeft(tabs, {kListWidth, 64}, (kPanelSize.x - kStripWidth) / 2, 52);
+    ui::placeTopLeft(tabs, {kListWidth, 64}, (kPanelSize.x - kStripWidth) / 2, 52);
     tabs.addComponent<engine::ToggleGroup>();
     Element& strumTab = tab(tabs, "StrumTitle", "Strumming", 165);
     tab(tabs, "FingerTitle", "Finger-picking", kListWidth - 165);
 
     Element& view = area.createChild("Pattern_List");
-    topLeft(view, {kListWidth, kPanelSize.y - 120}, (kPanelSize.x - kStripWidth) / 2,
-            100 + (kPanelSize.y - 120) / 2);
-    picture(view, "Images/PatternListBg", true);
+    ui::placeTopLeft(view, {kListWidth, kPanelSize.y - 120}, (kPanelSize.x - kStripWidth) / 2,
+                     100 + (kPanelSize.y - 120) / 2);
+    ui::picture(view, "Images/PatternListBg", true);
     auto& scroll = view.addComponent<engine::ScrollRect>();
     scroll.horizontal = false;
     patternList(view, "Strumming Pattern List");
@@ -186,8 +154,8 @@ void buildPatternPanel(Element& root) {
 
     // The strip: the panel's button on top, the five slots below it.
     Element& button = panel.createChild("PatternBtn");
-    topLeft(button, {110, 110}, kStripWidth / 2 + 4, 64);
-    picture(button, "Images/PatternButton", true);
+    ui::placeTopLeft(button, {110, 110}, kStripWidth / 2 + 4, 64);
+    ui::picture(button, "Images/PatternButton", true);
     auto& slide = button.addComponent<Controller::PatternSlidPanel>();
     slide.patternPanelRect = &panel;
     slide.patternList = &area;
@@ -200,8 +168,8 @@ void buildPatternPanel(Element& root) {
     }
 
     Element& group = panel.createChild("Pattern_Group");
-    topLeft(group, {kStripWidth, 5 * kSlotSize.y + 4 * 8}, kStripWidth / 2 + 4,
-            130 + (5 * kSlotSize.y + 4 * 8) / 2);
+    ui::placeTopLeft(group, {kStripWidth, 5 * kSlotSize.y + 4 * 8}, kStripWidth / 2 + 4,
+                     130 + (5 * kSlotSize.y + 4 * 8) / 2);
     auto& layout = group.addComponent<engine::VerticalLayoutGroup>();
     layout.spacing = 8;
     layout.childAlignment = engine::TextAlign::UpperCenter;

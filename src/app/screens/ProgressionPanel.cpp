@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "app/screens/Widgets.h"
 #include "guitar/PlayPatternLogic.h"
 #include "patterns/ProgressionLogic.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 
 namespace {
+
+namespace ui = app::ui;
 
 using engine::Element;
 using engine::Vec2;
@@ -19,55 +22,33 @@ constexpr Vec2 kCellSize{
     Controller::ProgressionLogic::kListWidth,
     Controller::ProgressionLogic::kCellPitch - Controller::ProgressionLogic::kCellGap};
 
-engine::Resources& res() {
-    return engine::Engine::current().resources();
-}
-
-// Places e with its pivot at (x, y) from the parent's top-left corner.
-void topLeft(Element& e, Vec2 size, float x, float y) {
-    auto& r = e.rect();
-    r.setAnchors({0, 1}, {0, 1});
-    r.setSize(size);
-    r.anchoredPosition = {x, -y};
-}
-
-engine::Image& picture(Element& e, const std::string& path, bool hits = false) {
-    auto& image = e.addComponent<engine::Image>(res().picture(path));
-    image.raycastTarget = hits;
-    return image;
-}
-
 // One progression: its chords by name, play and add. The cell comes before its player, so a
 // chord change due on a bar line is made before the step due with it.
 void buildProgressionCell(Element& cell) {
     cell.rect().setSize(kCellSize);
-    picture(cell, "Images/ProgressionCell", true);
+    ui::picture(cell, "Images/ProgressionCell", true);
     auto& c = cell.addComponent<Controller::ProgressionCell>();
     c.cpgPlayer = &cell.addComponent<Logic::PlayPatternLogic>();
 
     Element& play = cell.createChild("ProgressionPlayBt");
-    topLeft(play, {64, 64}, 48, kCellSize.y / 2);
-    picture(play, "Images/PatternPlay", true);
+    ui::placeTopLeft(play, {64, 64}, 48, kCellSize.y / 2);
+    ui::picture(play, "Images/PatternPlay", true);
     c.playBt = &play.addComponent<engine::Button>();
 
     Element& name = cell.createChild("Text");
-    topLeft(name, {kCellSize.x - 200, 64}, 96 + (kCellSize.x - 200) / 2, kCellSize.y / 2);
-    auto& t = name.addComponent<engine::Text>("");
-    t.fontSize = 32;
-    t.alignment = engine::TextAlign::MiddleLeft;
-    t.wrap = false;
-    c.nameText = &t;
+    ui::placeTopLeft(name, {kCellSize.x - 200, 64}, 96 + (kCellSize.x - 200) / 2, kCellSize.y / 2);
+    c.nameText = &ui::label(name, "", 32, engine::TextAlign::MiddleLeft);
 
     Element& add = cell.createChild("ProgressionAddBt");
-    topLeft(add, {64, 64}, kCellSize.x - 48, kCellSize.y / 2);
-    picture(add, "Images/ProgressionAdd", true);
+    ui::placeTopLeft(add, {64, 64}, kCellSize.x - 48, kCellSize.y / 2);
+    ui::picture(add, "Images/ProgressionAdd", true);
     c.addBt = &add.addComponent<engine::Button>();
 }
 
 }  // namespace
 
 void buildProgressionPanel(Element& root) {
-    res().registerTemplate("Progression", buildProgressionCell);
+    ui::res().registerTemplate("Progression", buildProgressionCell);
 
     Element& area = root.createChild("ProgressionArea");
     area.rect().stretch();
@@ -75,17 +56,17 @@ void buildProgressionPanel(Element& root) {
 
     // The edit button sits at the chord bar's right end, before the song button.
     Element& edit = area.createChild("ProgressionEditBt");
-    topLeft(edit, {56, 56}, 1170, 100);
-    picture(edit, "Images/ProgressionEdit", true);
+    ui::placeTopLeft(edit, {56, 56}, 1170, 100);
+    ui::picture(edit, "Images/ProgressionEdit", true);
     logic.editBT = &edit.addComponent<engine::Button>();
 
     Element& view = area.createChild("ProgressionView");
-    topLeft(view, kViewSize, 1920 - 20 - kViewSize.x / 2, 195 + kViewSize.y / 2);
-    picture(view, "Images/ProgressionPanel", true);
+    ui::placeTopLeft(view, kViewSize, 1920 - 20 - kViewSize.x / 2, 195 + kViewSize.y / 2);
+    ui::picture(view, "Images/ProgressionPanel", true);
     auto& scroll = view.addComponent<engine::ScrollRect>();
     scroll.horizontal = false;
     Element& list = view.createChild("ProgressionList");
-    topLeft(list, {Controller::ProgressionLogic::kListWidth, 0}, kViewSize.x / 2, 0);
+    ui::placeTopLeft(list, {Controller::ProgressionLogic::kListWidth, 0}, kViewSize.x / 2, 0);
     list.rect().pivot = {0.5f, 1};
     auto& layout = list.addComponent<engine::VerticalLayoutGroup>();
     layout.spacing = Controller::ProgressionLogic::kCellGap;

@@ -33,10 +33,7 @@ Controller::RManager& buildRatingDialog(engine::Element& root) {
     logic.objController = &objects;
 
     // Covers the screen while the dialog is open: nothing behind it can be touched.
-    engine::Element& mask = ui::fill(holder, "ReviewMask");
-    engine::Image& shade = mask.addComponent<engine::Image>();
-    shade.color = {0.01f, 0.03f, 0.04f, 0.7f};
-    shade.raycastTarget = true;
+    engine::Element& mask = ui::shade(holder, "ReviewMask", 0.7f, true).element();
     objects.Mask = &mask;
 
     engine::Element& panel =

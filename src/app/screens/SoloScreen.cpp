@@ -44,15 +44,6 @@ void pinLeft(Element& e, Vec2 size, float x, float y) {
     r.anchoredPosition = {x, y};
 }
 
-// Pins e below the parent's top-left corner, pivot on its top-left corner.
-void pinTopLeft(Element& e, Vec2 size, float x, float y) {
-    auto& r = e.rect();
-    r.setAnchors({0, 1}, {0, 1});
-    r.pivot = {0, 1};
-    r.setSize(size);
-    r.anchoredPosition = {x, -y};
-}
-
 void buildNote(Element& root) {
     root.rect().setSize(kCell);
     auto& note = root.addComponent<Controller::SoloNoteObj>();
@@ -123,20 +114,15 @@ void buildSlider(Element& root, Controller::SoloProducer& producer) {
     slider.maxValue = -0.5f;
     Element& knob = track.createChild("Handle");
     knob.rect().setSize({140, 80});
-    auto& knobArt = knob.addComponent<engine::Image>(
-        engine::Engine::current().resources().picture("Images/SliderHandle"));
-    knobArt.raycastTarget = false;
+    ui::picture(knob, "Images/SliderHandle");
     slider.handle = &knob;
     slider.setValue(kStartValue);
     producer.fretSlider = &slider;
 }
 
 void buildBank(Element& root) {
-    Element& mask = ui::fill(root, "FullMask");
+    Element& mask = ui::shade(root, "FullMask", 0.6f, true).element();
     mask.rect().sizeDelta = {4, 4};
-    auto& shade = mask.addComponent<engine::Image>();
-    shade.color = {0.01f, 0.03f, 0.04f, 0.6f};
-    shade.raycastTarget = true;
     // A tap beside the open bank closes it, as on any slide-in panel.
     mask.addComponent<engine::Button>().addListener(
         [] { Controller::ScaleModeController::Instance()->closeBank(); });
@@ -144,27 +130,25 @@ void buildBank(Element& root) {
     Element& area = root.createChild("ScaleArea");
     pinLeft(area, {Controller::ScaleModeController::kBankWidth, 1084}, 0, 0);
     area.rect().setAnchoredX(-Controller::ScaleModeController::kBankWidth);
-    auto& panel = area.addComponent<engine::Image>(
-        engine::Engine::current().resources().picture("Images/ScaleBankPanel"));
-    panel.raycastTarget = true;  // touches on the panel never reach the notes below
+    ui::picture(area, "Images/ScaleBankPanel", true);  // touches never reach the notes below
 
     ui::text(area, "KeyTitle", "Key", 34, {0, 0}, {kKeyWidth, 50}, ui::kTeal, true);
-    pinTopLeft(*area.find("KeyTitle"), {kKeyWidth, 50}, 8, 80);
+    ui::pinTopLeft(*area.find("KeyTitle"), {kKeyWidth, 50}, 8, 80);
     ui::text(area, "ScaleTitle", "Scale", 34, {0, 0}, {kScaleWidth, 50}, ui::kTeal, true);
-    pinTopLeft(*area.find("ScaleTitle"), {kScaleWidth, 50}, kScaleX, 80);
+    ui::pinTopLeft(*area.find("ScaleTitle"), {kScaleWidth, 50}, kScaleX, 80);
 
     Element& keys = area.createChild("ToneList");
-    pinTopLeft(keys, {kKeyWidth, Controller::ScaleModeController::kKeyListHeight}, 8, 150);
+    ui::pinTopLeft(keys, {kKeyWidth, Controller::ScaleModeController::kKeyListHeight}, 8, 150);
     keys.addComponent<engine::VerticalLayoutGroup>();
 
     Element& view = area.createChild("ScaleView");
-    pinTopLeft(view, {kScaleWidth, 900}, kScaleX, 150);
+    ui::pinTopLeft(view, {kScaleWidth, 900}, kScaleX, 150);
     view.addComponent<engine::RectMask>();
     auto& viewHit = view.addComponent<engine::Image>();
     viewHit.color = {1, 1, 1, 0};
     viewHit.raycastTarget = true;
     Element& scales = view.createChild("ScaleList");
-    pinTopLeft(scales, {kScaleWidth, 60}, 0, 0);
+    ui::pinTopLeft(scales, {kScaleWidth, 60}, 0, 0);
     scales.addComponent<engine::VerticalLayoutGroup>();
     auto& scroll = view.addComponent<engine::ScrollRect>();
     scroll.content = &scales;
@@ -172,9 +156,7 @@ void buildBank(Element& root) {
 
     Element& tab = root.createChild("Button_Scale");
     pinLeft(tab, {160, 120}, 0, 440);  // above the board, clear of the open strings
-    auto& tabArt = tab.addComponent<engine::Image>(
-        engine::Engine::current().resources().picture("Images/ScaleTab"));
-    tabArt.raycastTarget = true;
+    ui::picture(tab, "Images/ScaleTab", true);
     tab.addComponent<engine::Button>();
     engine::Text& label =
         ui::text(tab, "Label", "Scale", 34, {-10, 0}, {140, 60}, ui::kLight, true);

@@ -16,9 +16,7 @@ constexpr engine::Vec2 kRowSize{1100, 78};  // 50 units apart: 128 per song
 // One song row: title and genre on the left, three stars, the PLAY button on the right.
 void buildSongRow(Element& row) {
     row.rect().setSize(kRowSize);
-    auto& card = row.addComponent<engine::Image>(
-        engine::Engine::current().resources().picture("Images/SongRow"));
-    card.raycastTarget = false;
+    app::ui::picture(row, "Images/SongRow");
     auto& cell = row.addComponent<Controller::SongCell>();
     auto& title = app::ui::text(row, "Title", "", 32, {-170, 14}, {700, 40}, app::ui::kLight, true);
     title.alignment = engine::TextAlign::MiddleLeft;

@@ -54,10 +54,7 @@ void buildSplashScreen(engine::Element& root) {
     ui::background(root, 0);
 
     // Covers the whole screen while asking: nothing behind it can be touched.
-    engine::Element& mask = ui::fill(root, "AcceptMask");
-    engine::Image& shade = mask.addComponent<engine::Image>();
-    shade.color = {0.01f, 0.03f, 0.04f, 0.55f};
-    shade.raycastTarget = true;
+    engine::Element& mask = ui::shade(root, "AcceptMask", 0.55f, true).element();
     engine::Element& panel =
         ui::image(mask, "Panel", "Images/PanelBackground", kPanelPos, kPanelSize).element();
     c.AcceptMask = &mask;

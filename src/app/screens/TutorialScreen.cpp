@@ -44,10 +44,7 @@ void labelUnder(engine::Image& picture, const char* name) {
 void buildTutorialScreen(Element& root) {
     ui::background(root, 0);
     strings(root);
-    engine::Element& shade = ui::fill(root, "Shade");
-    auto& dim = shade.addComponent<engine::Image>();
-    dim.color = {0.01f, 0.03f, 0.04f, 0.6f};
-    dim.raycastTarget = false;
+    ui::shade(root, "Shade", 0.6f, false);
 
     Element& page = root.createChild("Tutorial");
     auto& t = page.addComponent<Controller::Tutorial>();

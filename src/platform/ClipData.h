@@ -1,0 +1,25 @@
+#pragma once
+// Decoded clip samples, shared by the audio device's mixer and the offline mix.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// A clip decoded to interleaved stereo float frames at one output rate.
+struct ClipData {
+    std::vector<float> stereo;  ///< Left, right, left, right... in -1..1.
+    int rate = 0;               ///< Frames per second.
+    size_t frames() const { return stereo.size() / 2; }  ///< Length in frames.
+    double length() const { return rate > 0 ? double(frames()) / rate : 0; }  ///< Length, s.
+    size_t bytes() const { return stereo.size() * sizeof(float); }  ///< Memory held, bytes.
+};
+
+/// Decodes an OGG or WAV file with libsndfile to stereo at `rate` Hz (mono goes to both
+/// channels, other rates are resampled linearly); null with `error` set if it cannot be read.
+std::shared_ptr<const ClipData> decodeClip(const std::filesystem::path& file, int rate,
+                                           std::string* error = nullptr);
+
+}  // namespace engine

@@ -200,3 +200,21 @@ TEST_F(Assets, TemplatesBuildUnderTheirParent) {
     EXPECT_EQ(none.childCount(), 0u);
     EXPECT_TRUE(Log::contains(LogLevel::Error, "Prefabs/Nothing"));
 }
+
+// What cannot be found is said once per path, however often it is asked for.
+TEST_F(Assets, AMissingResourceIsLoggedOncePerPath) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(res.clip("Audios/Electric/12"), nullptr);
+        EXPECT_EQ(res.picture("Images/none"), nullptr);
+    }
+    const auto count = [](std::string_view what) {
+        int n = 0;
+        for (const LogLine& l : Log::lines())
+            n += l.level == LogLevel::Warning && l.text.find(what) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("Audios/Electric/12"), 1);
+    EXPECT_EQ(count("Images/none"), 1);
+    EXPECT_NE(res.clip("Audios/tone"), nullptr);
+    EXPECT_EQ(count("Audios/tone"), 0);
+}

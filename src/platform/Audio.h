@@ -48,12 +48,12 @@ class AudioSource : public Component {
 
     /// Sets the clip and has the backend decode it now (voices are made at screen starts).
     void setClip(std::shared_ptr<Clip> c);
-    void play();             ///< Plays the clip from the start, restarting if it sounds.
+    void play();  ///< Plays the clip from the start, restarting if it sounds.
     /// Like play(), but the clip begins at `due` (unscaled engine time, s), sample-exact where
     /// the backend can; for starts that are due on a grid rather than at this frame.
     void playAt(double due);
-    void stop();             ///< Stops it.
-    bool isPlaying() const;  ///< True while it sounds.
+    void stop();                          ///< Stops it.
+    bool isPlaying() const;               ///< True while it sounds.
     int voice() const { return voice_; }  ///< Backend voice id (-1 before it woke).
 
     void awake() override;
@@ -66,7 +66,7 @@ class AudioSource : public Component {
     float gain() const;     // own volume times the mixer group's
     void release();
     void unloadClip();
-    std::shared_ptr<Clip> loaded_;         // the clip this source claimed with preload()
+    std::shared_ptr<Clip> loaded_;      // the clip this source claimed with preload()
     AudioBackend* loadedOn_ = nullptr;  // the backend that holds that claim
     int voice_ = -1;
     AudioBackend* backend_ = nullptr;

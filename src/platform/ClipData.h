@@ -10,8 +10,8 @@ namespace engine {
 
 /// A clip decoded to interleaved stereo float frames at one output rate.
 struct ClipData {
-    std::vector<float> stereo;  ///< Left, right, left, right... in -1..1.
-    int rate = 0;               ///< Frames per second.
+    std::vector<float> stereo;                           ///< Left, right, left, right... in -1..1.
+    int rate = 0;                                        ///< Frames per second.
     size_t frames() const { return stereo.size() / 2; }  ///< Length in frames.
     double length() const { return rate > 0 ? double(frames()) / rate : 0; }  ///< Length, s.
     size_t bytes() const { return stereo.size() * sizeof(float); }  ///< Memory held, bytes.

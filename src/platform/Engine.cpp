@@ -81,6 +81,8 @@ void Engine::tick(float realDt) {
         screens_.applyPending();
         LayoutGroup::layoutTree(screens_.currentRoot());
     }
+    // Tweens and layouts moved rects: pointers find their targets again.
+    input_.invalidate();
     inFrame_ = false;
 }
 

@@ -108,8 +108,8 @@ TEST_F(OfflineMix, EachStartSitsOnItsDueSample) {
         info.samplerate = 44100;
         info.channels = 1;
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE* f = sf_open((assets.path() / "Audios/burst.wav").string().c_str(), SFM_WRITE,
-                             &info);
+        SNDFILE* f =
+            sf_open((assets.path() / "Audios/burst.wav").string().c_str(), SFM_WRITE, &info);
         ASSERT_NE(f, nullptr);
         sf_writef_float(f, burst.data(), sf_count_t(burst.size()));
         sf_close(f);

@@ -118,7 +118,7 @@ TEST(DueStart, StartsSitOnTheirDueSamplesInTheDeviceOutput) {
     for (size_t k = 1; k < dues.size(); ++k) {
         const long expect = onset0 + std::lround((dues[k] - dues[0]) * 44100);
         const long onset = testing_audio::bestLag(left, burst, expect - 441, expect + 441);
-        EXPECT_LE(std::abs(onset - expect), 44) << "start " << k << " off by "
-                                                << (onset - expect) << " samples";
+        EXPECT_LE(std::abs(onset - expect), 44)
+            << "start " << k << " off by " << (onset - expect) << " samples";
     }
 }

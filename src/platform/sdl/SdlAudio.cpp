@@ -34,8 +34,7 @@ SDL_AudioDeviceID openDevice(void* self, SDL_AudioCallback callback, int& frames
             frames = f;
             return id;
         }
-        Log::warning("cannot open audio with " + std::to_string(f) +
-                     " frames: " + SDL_GetError());
+        Log::warning("cannot open audio with " + std::to_string(f) + " frames: " + SDL_GetError());
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;

@@ -90,8 +90,8 @@ class SdlAudio : public AudioBackend {
         bool playing = false;
         std::string waitingFor;  // file whose decoding this voice's start waits for
         std::shared_ptr<const ClipData> data;
-        long long start = 0;     // output stream frame of the clip's first sample
-        long long due = 0;       // wished start while waiting for the decoder
+        long long start = 0;  // output stream frame of the clip's first sample
+        long long due = 0;    // wished start while waiting for the decoder
         float volume = 1;
     };
 
@@ -109,8 +109,8 @@ class SdlAudio : public AudioBackend {
     int sampleRate_ = 0;
     // Voices and the stream position belong to the callback: touched with the device locked.
     std::vector<Voice> voices_;
-    long long mixed_ = 0;        // frames handed to the device so far
-    double offset_ = 0;          // output frame = unscaled time x rate + offset_
+    long long mixed_ = 0;  // frames handed to the device so far
+    double offset_ = 0;    // output frame = unscaled time x rate + offset_
     bool anchored_ = false;
     std::vector<float> scratch_;
     WavWriter capture_;

@@ -63,6 +63,83 @@ void ElementRenderer::renderTree(const Element& root, const CanvasViewport& view
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+namespace {
+
+// FNV-1a over the bytes of what is drawn.
+class Hasher {
+  public:
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h_ = (h_ ^ b[i]) * 1099511628211ull;
+        }
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    std::uint64_t value() const { return h_; }
+
+  private:
+    std::uint64_t h_ = 1469598103934665603ull;
+};
+
+void hashRect(Hasher& h, const RectTransform& r) {
+    const float f[] = {
+        r.anchorMin.x,  r.anchorMin.y,  r.anchorMax.x, r.anchorMax.y,        r.pivot.x,
+        r.pivot.y,      r.sizeDelta.x,  r.sizeDelta.y, r.anchoredPosition.x, r.anchoredPosition.y,
+        r.localScale.x, r.localScale.y, r.rotation};
+    h.bytes(f, sizeof f);
+}
+
+void hashTree(Hasher& h, const Element& e) {
+    if (!e.activeSelf() || e.destroyMarked()) {
+        return;
+    }
+    h.add(&e);
+    hashRect(h, e.rect());
+    for (const auto& c : e.components()) {
+        h.add(c.get());
+        h.add(c->enabled());
+        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+            h.add(image->picture.get());
+            h.add(image->drawColor());
+            h.add(image->preserveAspect);
+            h.add(image->gradient.has_value());
+            if (image->gradient) {
+                h.add(image->gradient->from);
+                h.add(image->gradient->to);
+                h.add(image->gradient->direction);
+            }
+        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+            h.bytes(text->text.data(), text->text.size());
+            h.add(text->fontSize);
+            h.add(text->color);
+            h.add(text->alignment);
+            h.add(text->bold);
+            h.add(text->wrap);
+        } else if (const auto* scroll = dynamic_cast<const ScrollRect*>(c.get())) {
+            h.add(scroll->viewport);
+        }
+    }
+    h.add(e.childCount());
+    for (const auto& child : e.children()) {
+        hashTree(h, *child);
+    }
+}
+
+}  // namespace
+
+std::uint64_t ElementRenderer::sceneHash(Screens& screens, const CanvasViewport& viewport) {
+    Hasher h;
+    h.add(viewport.scale());
+    h.add(viewport.canvasToWindow({0, 0}));
+    for (const Element* root : screens.roots()) {
+        hashTree(h, *root);
+    }
+    return h.value();
+}
+
 void ElementRenderer::endFrame() {
     pictures_.endFrame();
     texts_.endFrame();

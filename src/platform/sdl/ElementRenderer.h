@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Element.h"
@@ -31,6 +32,9 @@ class ElementRenderer {
     void renderTree(const Element& root, const CanvasViewport& viewport);
     /// Called once after each presented frame: lets the caches drop what was not drawn lately.
     void endFrame();
+    /// A fingerprint of everything render() would draw (shown elements, their rects, pictures,
+    /// colours, texts, clipping): equal fingerprints draw equal frames, so one can be skipped.
+    static std::uint64_t sceneHash(Screens& screens, const CanvasViewport& viewport);
 
     /// The picture texture cache.
     PictureCache& pictures() { return pictures_; }

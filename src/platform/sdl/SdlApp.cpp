@@ -13,6 +13,8 @@ namespace {
 constexpr float kMaxFrameTime = 1.0f / 3.0f;
 // Frame rate used when the engine asks for none.
 constexpr int kDefaultFrameRate = 60;
+// Shortest time between two frames when input wakes the loop early, s.
+constexpr double kMinFrameGap = 0.004;
 }  // namespace
 
 SdlApp::SdlApp(SdlAppOptions options) {
@@ -32,7 +34,12 @@ SdlApp::SdlApp(SdlAppOptions options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot open window: " + error);
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // Vsync where the driver offers it: presenting never outruns the display.
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    }
     if (renderer_ == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -41,6 +48,11 @@ SdlApp::SdlApp(SdlAppOptions options) {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot create renderer: " + error);
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        Log::info(std::string("renderer: ") + info.name +
+                  ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? ", vsync" : ", no vsync"));
     }
     drawer_ = std::make_unique<ElementRenderer>(renderer_);
 }
@@ -84,6 +96,10 @@ void SdlApp::pollEvents(Engine& engine) {
                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Releases arriving after focus moves elsewhere may never come.
             input_->releaseAll();
+        } else if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+                   event.type == SDL_RENDER_DEVICE_RESET) {
+            // Exposed, resized, shown or restored: the window's picture must be drawn again.
+            redraw_ = true;
         } else {
             input_->handle(event, window);
         }
@@ -96,34 +112,64 @@ bool SdlApp::frame(Engine& engine, float dt) {
         return false;
     }
     engine.tick(std::clamp(dt, 0.0f, kMaxFrameTime));
+    const CanvasViewport output = outputViewport();
+    const std::uint64_t scene = ElementRenderer::sceneHash(engine.screens(), output);
+    // A frame that would draw what is already on screen is not drawn: an idle app sleeps.
+    if (!redraw_ && scene == shown_) {
+        ++skipped_;
+        return !engine.quitRequested();
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
-    drawer_->render(engine.screens(), outputViewport());
+    drawer_->render(engine.screens(), output);
     SDL_RenderPresent(renderer_);
     drawer_->endFrame();
+    shown_ = scene;
+    redraw_ = false;
+    ++drawn_;
     return !engine.quitRequested();
 }
 
 int SdlApp::run(Engine& engine) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto clock = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
     Uint64 last = SDL_GetPerformanceCounter();
     double deadline = static_cast<double>(last) / frequency;
     float dt = 1.0f / kDefaultFrameRate;
     while (frame(engine, dt)) {
         const int fps = engine.clock().targetFrameRate();
         const double period = 1.0 / (fps > 0 ? fps : kDefaultFrameRate);
-        // Pace against a running deadline so the average rate holds despite SDL_Delay's
-        // millisecond steps; after a long stall the deadline restarts from now.
+        const double frameStart = static_cast<double>(last) / frequency;
+        // Pace against a running deadline so the average rate holds; after a long stall the
+        // deadline restarts from now.
         deadline += period;
-        double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+        double now = clock();
         if (now > deadline + period) {
             deadline = now;
         }
+        // Sleep in the event wait: input wakes the loop early (a touch sounds sooner), but
+        // frames never come closer than kMinFrameGap; without input the next frame is due at
+        // the deadline.
         while (now < deadline) {
-            const double wait = deadline - now;
-            SDL_Delay(wait > 0.002 ? static_cast<Uint32>((wait - 0.001) * 1000.0) : 0);
-            now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+            SDL_PumpEvents();
+            const bool pending =
+                SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+            if (pending && now - frameStart >= kMinFrameGap) {
+                deadline = now;
+                break;
+            }
+            const double until = pending ? frameStart + kMinFrameGap : deadline;
+            const int ms = static_cast<int>((until - now) * 1000.0);
+            if (ms <= 0) {
+                break;  // under a millisecond early: no spinning
+            }
+            if (pending) {
+                SDL_Delay(static_cast<Uint32>(ms));
+            } else {
+                SDL_WaitEventTimeout(nullptr, ms);
+            }
+            now = clock();
         }
         const Uint64 counter = SDL_GetPerformanceCounter();
         dt = static_cast<float>(static_cast<double>(counter - last) / frequency);

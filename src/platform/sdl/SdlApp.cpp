@@ -55,6 +55,8 @@ SdlApp::SdlApp(SdlAppOptions options) {
                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? ", vsync" : ", no vsync"));
     }
     drawer_ = std::make_unique<ElementRenderer>(renderer_);
+    // New picture sizes are rasterised off the main thread: no frame waits for one.
+    drawer_->pictures().setBackground(true);
 }
 
 SdlApp::~SdlApp() {
@@ -113,6 +115,11 @@ bool SdlApp::frame(Engine& engine, float dt) {
     }
     engine.tick(std::clamp(dt, 0.0f, kMaxFrameTime));
     const CanvasViewport output = outputViewport();
+    if (drawer_->pictures().collect() > 0) {
+        redraw_ = true;  // sharper pictures arrived
+    }
+    const long screen = engine.screens().loadCount();
+    const bool newScreen = screen != lastScreen_;
     const std::uint64_t scene = ElementRenderer::sceneHash(engine.screens(), output);
     // A frame that would draw what is already on screen is not drawn: an idle app sleeps.
     if (!redraw_ && scene == shown_) {
@@ -125,6 +132,10 @@ bool SdlApp::frame(Engine& engine, float dt) {
     drawer_->render(engine.screens(), output);
     SDL_RenderPresent(renderer_);
     drawer_->endFrame();
+    if (newScreen) {
+        drawer_->pictures().screenChanged();
+        lastScreen_ = screen;
+    }
     shown_ = scene;
     redraw_ = false;
     ++drawn_;

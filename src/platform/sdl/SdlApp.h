@@ -73,6 +73,7 @@ class SdlApp {
     bool redraw_ = true;       // the window lost its picture (exposed, resized, reset)
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;
+    long lastScreen_ = -1;  // Screens::loadCount() of the screen drawn last
 };
 
 }  // namespace engine::sdl

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -73,6 +74,22 @@ class TextureCache {
 
     /// Number of cached textures.
     size_t size() const { return entries_.size(); }
+    /// Frames ended so far (the value lastUsed is compared with).
+    long frame() const { return frame_; }
+    /// Drops the textures not looked up since `frame`; returns their keys.
+    std::vector<Key> dropUnusedSince(long frame) {
+        std::vector<Key> dropped;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.lastUsed < frame) {
+                SDL_DestroyTexture(it->second.texture);
+                dropped.push_back(it->first);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return dropped;
+    }
 
   private:
     SDL_Renderer* renderer_;

@@ -93,10 +93,11 @@ bool writeOfflineMix(const std::vector<engine::AudioEvent>& events, engine::Reso
         std::fill(mix.begin(), mix.end(), 0.0f);
         for (const Segment& s : active) {
             const size_t a = std::max(begin, s.from), b = std::min(end, s.to);
-            const float* in = s.clip->stereo.data();
+            const short* in = s.clip->stereo.data();
+            const float gain = s.gain * engine::ClipData::kScale;
             for (size_t fr = a; fr < b; ++fr) {
-                mix[2 * (fr - begin)] += in[2 * (fr - s.from)] * s.gain;
-                mix[2 * (fr - begin) + 1] += in[2 * (fr - s.from) + 1] * s.gain;
+                mix[2 * (fr - begin)] += float(in[2 * (fr - s.from)]) * gain;
+                mix[2 * (fr - begin) + 1] += float(in[2 * (fr - s.from) + 1]) * gain;
             }
         }
         std::erase_if(active, [&](const Segment& s) { return s.to <= end; });

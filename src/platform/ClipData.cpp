@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -23,13 +24,14 @@ std::shared_ptr<const ClipData> decodeClip(const std::filesystem::path& file, in
     const auto sample = [&](size_t frame, int c) {
         return raw[frame * size_t(ch) + size_t(std::min(c, ch - 1))];
     };
+    const auto pcm = [](float v) { return short(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767)); };
     auto out = std::make_shared<ClipData>();
     out->rate = rate;
     if (info.samplerate == rate || info.samplerate <= 0) {
         out->stereo.resize(frames * 2);
         for (size_t i = 0; i < frames; ++i) {
-            out->stereo[2 * i] = sample(i, 0);
-            out->stereo[2 * i + 1] = sample(i, 1);
+            out->stereo[2 * i] = pcm(sample(i, 0));
+            out->stereo[2 * i + 1] = pcm(sample(i, 1));
         }
         return out;
     }
@@ -43,7 +45,7 @@ std::shared_ptr<const ClipData> decodeClip(const std::filesystem::path& file, in
         const size_t b = std::min(frames - 1, a + 1);
         const float t = float(pos - double(a));
         for (int c = 0; c < 2; ++c)
-            out->stereo[2 * i + size_t(c)] = sample(a, c) * (1 - t) + sample(b, c) * t;
+            out->stereo[2 * i + size_t(c)] = pcm(sample(a, c) * (1 - t) + sample(b, c) * t);
     }
     return out;
 }

@@ -8,13 +8,15 @@
 
 namespace engine {
 
-/// A clip decoded to interleaved stereo float frames at one output rate.
+/// A clip decoded to interleaved stereo 16-bit frames at one output rate (half the memory of
+/// floats; the clips are 16-bit anyway).
 struct ClipData {
-    std::vector<float> stereo;                           ///< Left, right, left, right... in -1..1.
+    std::vector<short> stereo;  ///< Left, right, left, right... full scale 32767.
+    static constexpr float kScale = 1.0f / 32767.0f;     ///< From a sample to -1..1.
     int rate = 0;                                        ///< Frames per second.
     size_t frames() const { return stereo.size() / 2; }  ///< Length in frames.
     double length() const { return rate > 0 ? double(frames()) / rate : 0; }  ///< Length, s.
-    size_t bytes() const { return stereo.size() * sizeof(float); }  ///< Memory held, bytes.
+    size_t bytes() const { return stereo.size() * sizeof(short); }  ///< Memory held, bytes.
 };
 
 /// Decodes an OGG or WAV file with libsndfile to stereo at `rate` Hz (mono goes to both

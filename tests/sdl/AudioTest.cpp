@@ -169,7 +169,7 @@ TEST_F(Audio, DecodedClipsLiveWhileClaimedAndFailuresAreRemembered) {
     audio.preload(clip);
     audio.waitForDecoding();
     EXPECT_TRUE(audio.isDecoded(clip));
-    EXPECT_EQ(audio.decodedBytes(), 8820u * 2 * sizeof(float));
+    EXPECT_EQ(audio.decodedBytes(), 8820u * 2 * sizeof(short));
     audio.unload(clip);
     EXPECT_GT(audio.decodedBytes(), 0u);
     audio.unload(clip);

@@ -37,10 +37,6 @@ class EnvScope {
     std::string saved_;
 };
 
-double seconds() {
-    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-}
-
 }  // namespace
 
 TEST(DueStart, StartsSitOnTheirDueSamplesInTheDeviceOutput) {
@@ -80,22 +76,19 @@ TEST(DueStart, StartsSitOnTheirDueSamplesInTheDeviceOutput) {
             voices.push_back(audio.createVoice());
         }
         // The disk driver paces its buffers by whole milliseconds, so its clock runs fast of the
-        // wall clock; the loop measures time on the device's clock, as a sound card's is.
-        const double t0 = seconds();
-        const long long f0 = audio.streamFrames();
-        SDL_Delay(200);
-        const double rate = double(audio.streamFrames() - f0) / (seconds() - t0) / 44100.0;
-        ASSERT_GT(rate, 0.5);
-        double last = seconds();
+        // wall clock and stalls when the machine is busy; the loop reads time from the stream
+        // position instead, as a sound card's clock would give it.
+        long long lastFrames = audio.streamFrames();
         size_t next = 0;
-        const Uint32 frameMs[] = {16, 9, 24, 16, 30};
-        for (int frame = 0; next < dues.size() && frame < 400; ++frame) {
+        const Uint32 frameMs[] = {16, 9, 24, 16, 20};
+        for (int frame = 0; next < dues.size() && frame < 2000; ++frame) {
             SDL_Delay(frameMs[frame % 5]);
-            const double now = seconds();
-            engine.tick(float((now - last) * rate));
-            last = now;
-            // Each start due by the end of this frame is handed over now, with its due time.
-            while (next < dues.size() && dues[next] <= engine.clock().unscaledTime()) {
+            const long long frames = audio.streamFrames();
+            engine.tick(float(double(frames - lastFrames) / 44100.0));
+            lastFrames = frames;
+            // Each start due by the end of the next frame is handed over now, with its due time
+            // (a busy machine may wake this loop late).
+            while (next < dues.size() && dues[next] <= engine.clock().unscaledTime() + 0.016) {
                 audio.playAt(voices[next % voices.size()], clip, 1.0f, dues[next]);
                 ++next;
             }

@@ -342,10 +342,11 @@ void SdlAudio::mix(Uint8* stream, int len) {
         const long long src = from - v.start;
         const long long n = std::min(end - from, (long long)v.data->frames() - src);
         if (n > 0) {
-            const float* in = v.data->stereo.data() + 2 * src;
+            const short* in = v.data->stereo.data() + 2 * src;
             float* out = scratch_.data() + 2 * (from - begin);
+            const float gain = v.volume * ClipData::kScale;
             for (long long i = 0; i < 2 * n; ++i)
-                out[i] += in[i] * v.volume;
+                out[i] += float(in[i]) * gain;
         }
         if (src + std::max(0LL, n) >= (long long)v.data->frames())
             v.playing = false;

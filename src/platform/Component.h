@@ -46,6 +46,11 @@ class Component {
     virtual unsigned pointerEvents() const { return takesPointer() ? kPointerAll : kPointerNone; }
     /// True if this component receives pointer events (makes its element a pointer target).
     virtual bool takesPointer() const { return false; }
+    /// True if this component makes its element a pointer target (Image and Text also by their
+    /// raycastTarget flag).
+    virtual bool isPointerTarget() const { return pointerEvents() != kPointerNone; }
+    /// True if this component clips pointer hits of its element's subtree to its rect.
+    virtual bool clipsPointers() const { return false; }
     virtual void onPointerDown(PointerEvent& e) { (void)e; }  ///< Pointer pressed on it.
     virtual void onPointerUp(PointerEvent& e) { (void)e; }  ///< Pointer released (it had the down).
     virtual void onPointerClick(PointerEvent& e) { (void)e; }  ///< Down and up on it, no drag.

@@ -3,26 +3,22 @@
 #include <algorithm>
 
 #include "platform/Element.h"
-#include "platform/Image.h"
+#include "platform/RectTransform.h"
 #include "platform/Screens.h"
-#include "platform/Text.h"
 
 namespace engine {
 
 namespace {
 
-bool isTarget(const Element& e) {
+// Flags of e's live components: a pointer target, a mask.
+void flagsOf(const Element& e, bool& target, bool& mask) {
+    target = mask = false;
     for (auto& c : e.components()) {
-        if (!c->enabled() || !c->awoken())
+        if (!c->enabled())
             continue;
-        if (auto* im = dynamic_cast<const Image*>(c.get()); im && im->raycastTarget)
-            return true;
-        if (auto* tx = dynamic_cast<const Text*>(c.get()); tx && tx->raycastTarget)
-            return true;
-        if (c->pointerEvents() != kPointerNone)
-            return true;
+        mask = mask || c->clipsPointers();
+        target = target || (c->awoken() && c->isPointerTarget());
     }
-    return false;
 }
 
 Rect boundsOf(const Affine2& m, Rect r) {
@@ -37,6 +33,9 @@ Rect boundsOf(const Affine2& m, Rect r) {
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }
+
+// Where moves are followed: the canvas widened by one canvas on every side.
+constexpr Rect kReach{-kCanvasSize.x, -kCanvasSize.y, 3 * kCanvasSize.x, 3 * kCanvasSize.y};
 
 bool overlaps(Rect a, Rect b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
@@ -62,7 +61,9 @@ bool clipToRect(Rect r, Vec2 p, Vec2 d, float& t0, float& t1) {
 
 void HitIndex::build(Screens& screens) {
     targets_.clear();
+    farTargets_.clear();
     masks_.clear();
+    order_ = 0;
     const Rect canvas{0, 0, kCanvasSize.x, kCanvasSize.y};
     for (Element* root : screens.roots())
         add(*root, Affine2{}, canvas, kCanvasSize, -1);
@@ -76,17 +77,28 @@ void HitIndex::add(Element& e, const Affine2& parentToCanvas, Rect parentLocal, 
     const Vec2 size = rt.sizeIn(parentSize);
     const Rect local{-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
     const Affine2 toCanvas = parentToCanvas * rt.localToParentIn(parentLocal);
-    // Collapsed to a line or point by a zero scale: nothing in it can be hit.
-    const bool flat = toCanvas.determinant() == 0;
-    const Box box{flat ? Affine2{} : toCanvas.inverse(), local, boundsOf(toCanvas, local), mask};
-    if (const auto* m = e.getComponent<RectMask>(); m && m->enabled()) {
-        if (flat)
+    bool target = false, clips = false;
+    flagsOf(e, target, clips);
+    if (target || clips) {
+        // Collapsed to a line or point by a zero scale: nothing in it can be hit.
+        const bool flat = toCanvas.determinant() == 0;
+        if (flat && clips)
             return;
-        masks_.push_back(box);
-        mask = int(masks_.size()) - 1;
+        const Box box{flat ? Affine2{} : toCanvas.inverse(), local, boundsOf(toCanvas, local),
+                      mask};
+        if (clips) {
+            masks_.push_back(box);
+            mask = int(masks_.size()) - 1;
+        }
+        if (target && !flat) {
+            // Moves are clipped to the canvas widened by one canvas on every side; what lies
+            // wholly beyond can only be pointed at, not crossed.
+            const bool reachable = overlaps(box.bounds, kReach);
+            (reachable ? targets_ : farTargets_)
+                .push_back({Box{box.toLocal, local, box.bounds, mask}, &e, order_});
+        }
     }
-    if (!flat && isTarget(e))
-        targets_.push_back({Box{box.toLocal, local, box.bounds, mask}, &e});
+    ++order_;
     for (size_t i = 0; i < e.childCount(); ++i)
         add(*e.child(i), toCanvas, local, size, mask);
 }
@@ -101,10 +113,20 @@ bool HitIndex::inside(const Box& b, Vec2 p) const {
 }
 
 Element* HitIndex::at(Vec2 p) const {
+    const Target* best = nullptr;
     for (size_t i = targets_.size(); i-- > 0;)
-        if (inside(targets_[i].box, p))
-            return targets_[i].element;
-    return nullptr;
+        if (inside(targets_[i].box, p)) {
+            best = &targets_[i];
+            break;
+        }
+    if (!kReach.contains(p))
+        for (size_t i = farTargets_.size(); i-- > 0;)
+            if ((best == nullptr || farTargets_[i].order > best->order) &&
+                inside(farTargets_[i].box, p)) {
+                best = &farTargets_[i];
+                break;
+            }
+    return best ? best->element : nullptr;
 }
 
 bool HitIndex::clip(const Box& b, Vec2 a, Vec2 d, float& t0, float& t1) const {

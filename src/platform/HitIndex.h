@@ -29,7 +29,7 @@ class HitIndex {
     /// The stretches of segment a-b in order, each with its topmost target; consecutive
     /// stretches differ in their target.
     std::vector<Crossing> along(Vec2 a, Vec2 b) const;
-    size_t size() const { return targets_.size(); }  ///< Targets indexed.
+    size_t size() const { return targets_.size() + farTargets_.size(); }  ///< Targets indexed.
 
   private:
     struct Box {
@@ -41,14 +41,17 @@ class HitIndex {
     struct Target {
         Box box;
         Element* element = nullptr;
+        long order = 0;  // drawing order: a larger one lies on top
     };
     void add(Element& e, const Affine2& toCanvas, Rect parentLocal, Vec2 parentSize, int mask);
     bool inside(const Box& b, Vec2 p) const;  // in b and in all its masks
     // Part [t0, t1] of segment a-b inside b and its masks; false if none.
     bool clip(const Box& b, Vec2 a, Vec2 d, float& t0, float& t1) const;
 
-    std::vector<Target> targets_;
+    std::vector<Target> targets_;     // within reach of a move, in drawing order
+    std::vector<Target> farTargets_;  // wholly beyond it (only a point can land there)
     std::vector<Box> masks_;
+    long order_ = 0;
 };
 
 }  // namespace engine

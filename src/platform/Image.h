@@ -36,9 +36,14 @@ class Image : public Component {
     void setNativeSize();
     /// Colour the backend draws (color * tint).
     Color drawColor() const { return color * tint; }
+    /// A pointer target while raycastTarget is set.
+    bool isPointerTarget() const override { return raycastTarget || Component::isPointerTarget(); }
 };
 
 /// Clips drawing and pointer hits of its element's descendants to the element's rect.
-class RectMask : public Component {};
+class RectMask : public Component {
+  public:
+    bool clipsPointers() const override { return true; }  ///< Always: that is what it is for.
+};
 
 }  // namespace engine

@@ -33,6 +33,8 @@ class Text : public Component {
     bool bold = false;                        ///< Bold face.
     bool wrap = true;                         ///< Break lines at the rect's width.
     bool raycastTarget = false;               ///< Takes pointer hits.
+    /// A pointer target while raycastTarget is set.
+    bool isPointerTarget() const override { return raycastTarget || Component::isPointerTarget(); }
 };
 
 }  // namespace engine

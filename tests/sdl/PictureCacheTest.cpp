@@ -119,3 +119,17 @@ TEST_F(Pictures, TexturesStayWhileTheScreenDrawsThemAndGoWithIt) {
     cache.screenChanged();
     EXPECT_EQ(cache.size(), 1u);
 }
+
+// A picture without a clear pixel is marked opaque (copied without blending); one with any is not.
+TEST_F(Pictures, OpaquePicturesAreKnown) {
+    const fs::path full = dir / "full.svg";
+    std::ofstream(full) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\">"
+                           "<rect width=\"200\" height=\"100\" fill=\"#202830\"/></svg>";
+    PictureCache cache(renderer);
+    const auto* solid = cache.get(full, 200, 100, {200, 100});
+    const auto* disc = cache.get(svg, 200, 100, {200, 100});
+    ASSERT_NE(solid, nullptr);
+    ASSERT_NE(disc, nullptr);
+    EXPECT_TRUE(solid->opaque);
+    EXPECT_FALSE(disc->opaque);
+}

@@ -220,6 +220,7 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
     }
     const Vec2 px = pixelScale(m, vp);
     SDL_Texture* texture = nullptr;
+    bool opaque = false;
     if (image.picture) {
         std::pair<int, int> natural{image.picture->width, image.picture->height};
         if (natural.first <= 0 || natural.second <= 0) {
@@ -236,6 +237,7 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
             return;
         }
         texture = entry->texture;
+        opaque = entry->opaque;
     }
     // Corner colours: the tint times the gradient's colour at that corner.
     const Color base = image.drawColor();
@@ -252,7 +254,7 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
     if (std::all_of(colors.begin(), colors.end(), [](SDL_Color c) { return c.a == 0; })) {
         return;
     }
-    drawQuad(texture, cornersOf(m, local), colors, vp);
+    drawQuad(texture, cornersOf(m, local), colors, vp, opaque);
 }
 
 void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasViewport& vp) {
@@ -298,7 +300,7 @@ void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasV
 }
 
 void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
-                               const CanvasViewport& vp) {
+                               const CanvasViewport& vp, bool opaque) {
     std::array<SDL_FPoint, 4> p{};
     for (size_t i = 0; i < 4; ++i) {
         const Vec2 w = vp.canvasToWindow(corners[i]);
@@ -309,7 +311,7 @@ void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, con
     });
     // SDL's software renderer samples textured triangles outside the texture once they are
     // scaled (a seam, a repeated slice, or a crash), so textured rectangles are copied instead.
-    if (texture != nullptr && oneColour && copyQuad(texture, p, colors[0])) {
+    if (texture != nullptr && oneColour && copyQuad(texture, p, colors[0], opaque)) {
         return;
     }
     // Texture rows run top-down while the canvas runs bottom-up: the bottom corners take v = 1.
@@ -321,11 +323,14 @@ void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, con
         v[i].tex_coord = kUv[i];
     }
     static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+    if (texture != nullptr) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
     SDL_RenderGeometry(renderer_, texture, v.data(), 4, kIndices.data(), 6);
 }
 
 bool ElementRenderer::copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& p,
-                               SDL_Color color) {
+                               SDL_Color color, bool opaque) {
     // The picture's rightward and upward edges in window pixels.
     const float ux = p[1].x - p[0].x;
     const float uy = p[1].y - p[0].y;
@@ -347,6 +352,9 @@ bool ElementRenderer::copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint
     const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
+    // An opaque picture at full alpha covers what is below: a plain copy, no blending.
+    SDL_SetTextureBlendMode(texture,
+                            opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!mirrored && std::fabs(angle) < 1e-3f) {
         return SDL_RenderCopyF(renderer_, texture, nullptr, &dst) == 0;
     }

@@ -50,10 +50,11 @@ class ElementRenderer {
     void drawImage(const Element& e, const Image& image, const CanvasViewport& vp);
     void drawText(const Element& e, const Text& text, const CanvasViewport& vp);
     void drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
-                  const CanvasViewport& vp);
+                  const CanvasViewport& vp, bool opaque = false);
     // Draws a textured rectangle (window corners as drawQuad) with one tint by copying the
     // texture; false if the corners are not a rectangle or the copy failed.
-    bool copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& p, SDL_Color color);
+    bool copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& p, SDL_Color color,
+                  bool opaque = false);
     void pushClip(const Element& viewportElement, const CanvasViewport& vp,
                   std::vector<SDL_Rect>& clips);
     void popClip(std::vector<SDL_Rect>& clips);

@@ -43,6 +43,31 @@ SDL_Surface* loadSvg(const std::filesystem::path& file, int width, int height) {
     return surface;
 }
 
+// True if no pixel of the surface lets anything through (a picture that can be copied without
+// blending, several times faster in the software renderer). Stops at the first clear pixel.
+bool fullyOpaque(SDL_Surface* s) {
+    if (s->format->Amask == 0) {
+        return true;
+    }
+    if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) {
+        return false;
+    }
+    const Uint32 mask = s->format->Amask;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 }  // namespace
 
 PictureCache::PictureCache(SDL_Renderer* renderer) : entries_(renderer, kNeverByAge) {
@@ -109,7 +134,7 @@ const PictureCache::Entry* PictureCache::rasterNow(const std::string& name, int 
         Log::error("cannot read picture " + name + ": " + IMG_GetError());
         return nullptr;
     }
-    const Entry* entry = entries_.insert(Key{name, bucket}, surface);
+    const Entry* entry = entries_.insert(Key{name, bucket}, surface, fullyOpaque(surface));
     if (entry == nullptr) {
         Log::error("cannot upload picture " + name + ": " + SDL_GetError());
         return nullptr;
@@ -148,7 +173,7 @@ const PictureCache::Entry* PictureCache::get(const std::filesystem::path& file, 
             Log::error("cannot read picture " + name + ": " + IMG_GetError());
             return nullptr;
         }
-        const Entry* entry = entries_.insert(std::move(key), surface);
+        const Entry* entry = entries_.insert(std::move(key), surface, fullyOpaque(surface));
         if (entry == nullptr) {
             Log::error("cannot upload picture " + name + ": " + SDL_GetError());
             return nullptr;
@@ -170,7 +195,11 @@ const PictureCache::Entry* PictureCache::get(const std::filesystem::path& file, 
     // The larger of the two scales keeps a stretched picture sharp along its long side.
     const float scale =
         std::max(pixelWidth / static_cast<float>(iw), pixelHeight / static_cast<float>(ih));
-    int bucket = scaleBucket(std::min(scale, float(maxEdge_) / float(longEdge)));
+    const float fitted = std::min(scale, float(maxEdge_) / float(longEdge));
+    int bucket = scaleBucket(fitted);
+    // What the worker makes is the drawn size itself, so a still picture is copied one to one
+    // (a stretched copy costs the software renderer several times more).
+    const int exactWidth = std::max(1, static_cast<int>(std::lround(iw * fitted)));
     // Buckets round up: step down until the texture fits the renderer.
     while (edgeOf(bucket) > maxEdge_ && bucket > -64) {
         --bucket;
@@ -190,7 +219,12 @@ const PictureCache::Entry* PictureCache::get(const std::filesystem::path& file, 
         }
         const Entry* entry = rasterNow(name, standIn, widthOf(standIn));
         if (standIn != bucket) {
-            queue(name, f, bucket, widthOf(bucket));
+            queue(name, f, bucket, std::min(exactWidth, widthOf(bucket)));
+            // Stretched for a few frames only: the software renderer's filtered stretch of a
+            // full-screen picture would cost a frame by itself.
+            if (entry != nullptr) {
+                SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeNearest);
+            }
         }
         return entry;
     }
@@ -204,7 +238,7 @@ const PictureCache::Entry* PictureCache::get(const std::filesystem::path& file, 
             f.wish = bucket;
             f.wishSince = frame;
         } else if (frame - f.wishSince >= kSettleFrames) {
-            queue(name, f, bucket, widthOf(bucket));
+            queue(name, f, bucket, std::min(exactWidth, widthOf(bucket)));
         }
     }
     return entries_.find(Key{name, best});
@@ -222,6 +256,7 @@ void PictureCache::work() {
         busy_ = true;
         lock.unlock();
         job.surface = loadSvg(job.file, job.width, 0);
+        job.opaque = job.surface != nullptr && fullyOpaque(job.surface);
         ++rasters_;
         lock.lock();
         busy_ = false;
@@ -254,7 +289,7 @@ int PictureCache::collect() {
             SDL_FreeSurface(job.surface);
             continue;
         }
-        const Entry* entry = entries_.insert(Key{job.file, job.bucket}, job.surface);
+        const Entry* entry = entries_.insert(Key{job.file, job.bucket}, job.surface, job.opaque);
         if (entry != nullptr) {
             SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeLinear);
             f.buckets.insert(job.bucket);

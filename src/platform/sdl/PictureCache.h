@@ -82,6 +82,7 @@ class PictureCache {
         std::string file;
         int bucket = 0, width = 0;
         SDL_Surface* surface = nullptr;
+        bool opaque = false;
     };
     const Entry* rasterNow(const std::string& name, int bucket, int width);
     void queue(const std::string& name, File& f, int bucket, int width);

@@ -14,6 +14,7 @@ struct CachedTexture {
     int width = 0;                   ///< Texture width, px.
     int height = 0;                  ///< Texture height, px.
     long lastUsed = 0;               ///< Frame number of the last lookup.
+    bool opaque = false;             ///< Every pixel fully opaque (drawn without blending).
 };
 
 /// Textures of one renderer by key; one not looked up for `evictAfterFrames` frames is dropped.
@@ -45,8 +46,9 @@ class TextureCache {
 
     /// Uploads `surface` (freed here) as the alpha-blended texture under `key`; null if the
     /// upload fails (SDL_GetError says why).
-    const CachedTexture* insert(Key key, SDL_Surface* surface) {
+    const CachedTexture* insert(Key key, SDL_Surface* surface, bool opaque = false) {
         CachedTexture entry;
+        entry.opaque = opaque;
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         entry.width = surface->w;
         entry.height = surface->h;

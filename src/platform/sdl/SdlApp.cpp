@@ -13,6 +13,8 @@ namespace {
 constexpr float kMaxFrameTime = 1.0f / 3.0f;
 // Frame rate used when the engine asks for none.
 constexpr int kDefaultFrameRate = 60;
+// Frames drawn after a window event whatever the scene, while the window settles.
+constexpr int kSettleFrames = 10;
 // Shortest time between two frames when input wakes the loop early, s.
 constexpr double kMinFrameGap = 0.004;
 }  // namespace
@@ -100,8 +102,10 @@ void SdlApp::pollEvents(Engine& engine) {
             input_->releaseAll();
         } else if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
                    event.type == SDL_RENDER_DEVICE_RESET) {
-            // Exposed, resized, shown or restored: the window's picture must be drawn again.
+            // Exposed, resized, shown or restored: the window's picture must be drawn again, and
+            // for a few frames more, since the system may still be settling the window's size.
             redraw_ = true;
+            settleFrames_ = kSettleFrames;
         } else {
             input_->handle(event, window);
         }
@@ -137,7 +141,8 @@ bool SdlApp::frame(Engine& engine, float dt) {
         lastScreen_ = screen;
     }
     shown_ = scene;
-    redraw_ = false;
+    redraw_ = settleFrames_ > 0;
+    settleFrames_ = std::max(0, settleFrames_ - 1);
     ++drawn_;
     return !engine.quitRequested();
 }

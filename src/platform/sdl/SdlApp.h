@@ -71,6 +71,7 @@ class SdlApp {
     Input* inputTarget_ = nullptr;
     bool quit_ = false;
     bool redraw_ = true;       // the window lost its picture (exposed, resized, reset)
+    int settleFrames_ = 0;     // frames still to draw after a window event
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;
     long lastScreen_ = -1;  // Screens::loadCount() of the screen drawn last

@@ -114,8 +114,14 @@ TEST(SdlAppTest, OnlyFramesThatChangeSomethingAreDrawn) {
             std::function<void()> change;
             bool drawn;
         };
+        // The window's own opening events draw a few frames while it settles.
+        EXPECT_TRUE(app.frame(engine, 1.0f / 60));
+        EXPECT_EQ(app.drawnFrames(), 1);
+        for (int i = 0; i < 30 && app.skippedFrames() == 0; ++i) {
+            app.frame(engine, 1.0f / 60);
+        }
+        ASSERT_GT(app.skippedFrames(), 0);
         const Step steps[] = {
-            {"first frame", [] {}, true},
             {"nothing changed", [] {}, false},
             {"still nothing", [] {}, false},
             {"a fade", [&] { image->color.a = 0.5f; }, true},

@@ -160,7 +160,7 @@ struct WindowRig {
 
 // An idle frame: nothing moves, so the loop ticks and fingerprints but does not draw.
 void BM_GuitarFrameIdle(benchmark::State& state) {
-    WindowRig rig;
+    WindowRig rig(size_t(state.range(0)));
     rig.settleOnGuitar();
     const long drawnBefore = rig.app->drawnFrames();
     long frames = 0;
@@ -171,12 +171,12 @@ void BM_GuitarFrameIdle(benchmark::State& state) {
     state.counters["drawn_per_frame"] = double(rig.app->drawnFrames() - drawnBefore) / frames;
     state.SetLabel("goal: nothing drawn while idle (drawn_per_frame 0)");
 }
-BENCHMARK(BM_GuitarFrameIdle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuitarFrameIdle)->Arg(6)->Arg(1656)->Unit(benchmark::kMicrosecond);
 
 // A frame during a strum: one move across all six strings per frame, strike animations running,
 // the whole window drawn and presented.
 void BM_GuitarFrameStrum(benchmark::State& state) {
-    WindowRig rig;
+    WindowRig rig(size_t(state.range(0)));
     rig.settleOnGuitar();
     const auto [up, down] = rig.strumEnds();
     auto& input = rig.engine->input();
@@ -188,9 +188,9 @@ void BM_GuitarFrameStrum(benchmark::State& state) {
         rig.frame();
     }
     input.pointerUp(0, atTop ? up : down);
-    state.SetLabel("goal: under 16.7 ms (one frame at 60 fps)");
+    state.SetLabel("goal: under 16.7 ms (one frame at 60 fps), the same with a full bar");
 }
-BENCHMARK(BM_GuitarFrameStrum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuitarFrameStrum)->Arg(6)->Arg(1656)->Unit(benchmark::kMillisecond);
 
 // One move event across all six strings with the chord bar holding range(0) chords (0 = the six
 // defaults). Each move comes after a frame, as in play, so finding the targets again is paid.

@@ -16,7 +16,7 @@ void flagsOf(const Element& e, bool& target, bool& mask) {
     for (auto& c : e.components()) {
         if (!c->enabled())
             continue;
-        mask = mask || c->clipsPointers();
+        mask = mask || c->kind() == ComponentKind::RectMask || c->clipsPointers();
         target = target || (c->awoken() && c->isPointerTarget());
     }
 }

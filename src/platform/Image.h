@@ -24,8 +24,9 @@ struct Gradient {
 /// while raycastTarget is set.
 class Image : public Component {
   public:
-    Image() = default;
-    explicit Image(std::shared_ptr<Picture> p) : picture(std::move(p)) {}
+    Image() : Component(ComponentKind::Image) {}
+    explicit Image(std::shared_ptr<Picture> p)
+        : Component(ComponentKind::Image), picture(std::move(p)) {}
     std::shared_ptr<Picture> picture;  ///< Picture drawn (null = plain rectangle).
     Color color{1, 1, 1, 1};           ///< Tint and alpha (tweens fade this).
     Color tint{1, 1, 1, 1};            ///< Extra tint set by a Button's press state.
@@ -43,6 +44,7 @@ class Image : public Component {
 /// Clips drawing and pointer hits of its element's descendants to the element's rect.
 class RectMask : public Component {
   public:
+    RectMask() : Component(ComponentKind::RectMask) {}
     bool clipsPointers() const override { return true; }  ///< Always: that is what it is for.
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Image.h"
 #include "platform/Screens.h"
@@ -65,13 +66,20 @@ void ElementRenderer::renderTree(const Element& root, const CanvasViewport& view
 
 namespace {
 
-// FNV-1a over the bytes of what is drawn.
+// A 64-bit mix over what is drawn, eight bytes at a time.
 class Hasher {
   public:
     void bytes(const void* p, size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h_ = (h_ ^ b[i]) * 1099511628211ull;
+        for (; n >= 8; n -= 8, b += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, b, 8);
+            mix(w);
+        }
+        if (n > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            mix(w ^ (std::uint64_t(n) << 56));
         }
     }
     template <class T>
@@ -81,6 +89,10 @@ class Hasher {
     std::uint64_t value() const { return h_; }
 
   private:
+    void mix(std::uint64_t w) {
+        h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 29;
+    }
     std::uint64_t h_ = 1469598103934665603ull;
 };
 
@@ -99,9 +111,14 @@ void hashTree(Hasher& h, const Element& e) {
     h.add(&e);
     hashRect(h, e.rect());
     for (const auto& c : e.components()) {
+        const ComponentKind kind = c->kind();
+        if (kind == ComponentKind::Other) {
+            continue;  // controllers draw nothing themselves
+        }
         h.add(c.get());
         h.add(c->enabled());
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+        if (kind == ComponentKind::Image) {
+            const auto* image = static_cast<const Image*>(c.get());
             h.add(image->picture.get());
             h.add(image->drawColor());
             h.add(image->preserveAspect);
@@ -111,15 +128,17 @@ void hashTree(Hasher& h, const Element& e) {
                 h.add(image->gradient->to);
                 h.add(image->gradient->direction);
             }
-        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+        } else if (kind == ComponentKind::Text) {
+            const auto* text = static_cast<const Text*>(c.get());
             h.bytes(text->text.data(), text->text.size());
             h.add(text->fontSize);
             h.add(text->color);
             h.add(text->alignment);
             h.add(text->bold);
             h.add(text->wrap);
-        } else if (const auto* scroll = dynamic_cast<const ScrollRect*>(c.get())) {
-            h.add(scroll->viewport);
+        } else if (kind == ComponentKind::ScrollRect) {
+            h.add(static_cast<const ScrollRect*>(c.get())->viewport);
+            h.add(c->isActiveAndEnabled());
         }
     }
     h.add(e.childCount());
@@ -150,21 +169,27 @@ void ElementRenderer::drawElement(const Element& e, const CanvasViewport& vp,
     if (!e.activeSelf() || e.destroyMarked()) {
         return;
     }
+    bool mask = false;
+    const ScrollRect* scroll = nullptr;
     for (const auto& c : e.components()) {
+        const ComponentKind kind = c->kind();
+        if (kind == ComponentKind::RectMask) {
+            mask = true;  // clips whether enabled or not, as it always has
+        } else if (kind == ComponentKind::ScrollRect && scroll == nullptr) {
+            scroll = static_cast<const ScrollRect*>(c.get());
+        }
         if (!c->enabled()) {
             continue;
         }
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-            drawImage(e, *image, vp);
-        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-            drawText(e, *text, vp);
+        if (kind == ComponentKind::Image) {
+            drawImage(e, *static_cast<const Image*>(c.get()), vp);
+        } else if (kind == ComponentKind::Text) {
+            drawText(e, *static_cast<const Text*>(c.get()), vp);
         }
     }
     // A mask clips its descendants; a scroll view shows its content only inside its viewport
     // (itself if it names none), which may sit anywhere below it.
-    bool clip = e.getComponent<RectMask>() != nullptr ||
-                std::find(viewports_.begin(), viewports_.end(), &e) != viewports_.end();
-    const auto* scroll = e.getComponent<ScrollRect>();
+    bool clip = mask || std::find(viewports_.begin(), viewports_.end(), &e) != viewports_.end();
     const size_t viewportsBefore = viewports_.size();
     if (scroll != nullptr && scroll->isActiveAndEnabled()) {
         if (scroll->viewport == nullptr || scroll->viewport == &e) {

@@ -13,6 +13,9 @@ namespace {
 constexpr float kMaxFrameTime = 1.0f / 3.0f;
 // Frame rate used when the engine asks for none.
 constexpr int kDefaultFrameRate = 60;
+// Still frames (nothing drawn, nothing timed) before the loop rests, and its period then, s.
+constexpr int kStillFramesBeforeRest = 30;
+constexpr double kRestPeriod = 0.1;
 // Frames drawn after a window event whatever the scene, while the window settles.
 constexpr int kSettleFrames = 10;
 // Shortest time between two frames when input wakes the loop early, s.
@@ -153,9 +156,18 @@ int SdlApp::run(Engine& engine) {
     Uint64 last = SDL_GetPerformanceCounter();
     double deadline = static_cast<double>(last) / frequency;
     float dt = 1.0f / kDefaultFrameRate;
+    long skippedBefore = skipped_;
+    int stillFrames = 0;
     while (frame(engine, dt)) {
+        // Frames that drew nothing, with nothing timed running: after half a second of them the
+        // loop ticks only a few times a second (input still wakes it at once).
+        const bool still = skipped_ != skippedBefore && !engine.animating();
+        skippedBefore = skipped_;
+        stillFrames = still ? stillFrames + 1 : 0;
         const int fps = engine.clock().targetFrameRate();
-        const double period = 1.0 / (fps > 0 ? fps : kDefaultFrameRate);
+        const double period = stillFrames >= kStillFramesBeforeRest
+                                  ? kRestPeriod
+                                  : 1.0 / (fps > 0 ? fps : kDefaultFrameRate);
         const double frameStart = static_cast<double>(last) / frequency;
         // Pace against a running deadline so the average rate holds; after a long stall the
         // deadline restarts from now.
@@ -164,18 +176,19 @@ int SdlApp::run(Engine& engine) {
         if (now > deadline + period) {
             deadline = now;
         }
-        // Sleep in the event wait: input wakes the loop early (a touch sounds sooner), but
-        // frames never come closer than kMinFrameGap; without input the next frame is due at
-        // the deadline.
+        // Sleep in the event wait until the next frame is due. While resting, input wakes the
+        // loop at once (a first touch sounds sooner, frames still kMinFrameGap apart); otherwise
+        // input waits for the deadline, so a stream of moves never runs frames faster.
+        const bool resting = period == kRestPeriod;
         while (now < deadline) {
             SDL_PumpEvents();
             const bool pending =
                 SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-            if (pending && now - frameStart >= kMinFrameGap) {
+            if (pending && resting && now - frameStart >= kMinFrameGap) {
                 deadline = now;
                 break;
             }
-            const double until = pending ? frameStart + kMinFrameGap : deadline;
+            const double until = pending && resting ? frameStart + kMinFrameGap : deadline;
             const int ms = static_cast<int>((until - now) * 1000.0);
             if (ms <= 0) {
                 break;  // under a millisecond early: no spinning

@@ -58,10 +58,13 @@ void ElementRenderer::render(Screens& screens, const CanvasViewport& viewport) {
 
 void ElementRenderer::renderTree(const Element& root, const CanvasViewport& viewport) {
     std::vector<SDL_Rect> clips;
+    if (baseClip_ != nullptr) {
+        clips.push_back(*baseClip_);
+    }
     viewports_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, baseClip_);
     drawElement(root, viewport, clips);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, baseClip_);
 }
 
 namespace {
@@ -157,6 +160,154 @@ std::uint64_t ElementRenderer::sceneHash(Screens& screens, const CanvasViewport&
         hashTree(h, *root);
     }
     return h.value();
+}
+
+namespace {
+
+// Canvas bounding box of local rect r through m.
+Rect boundsThrough(const Affine2& m, Rect r) {
+    const auto c = cornersOf(m, r);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& v : c) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect unite(Rect a, Rect b) {
+    if (a.w <= 0 && a.h <= 0) {
+        return b;
+    }
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
+                               const Affine2& parentToCanvas, Rect parentLocal, Vec2 parentSize) {
+    if (!e.activeSelf() || e.destroyMarked()) {
+        return;
+    }
+    const RectTransform& rt = e.rect();
+    const Vec2 size = rt.sizeIn(parentSize);
+    const Rect local{-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
+    const Affine2 toCanvas = parentToCanvas * rt.localToParentIn(parentLocal);
+    Hasher h;
+    h.add(parentHash);
+    h.add(&e);
+    hashRect(h, rt);
+    bool text = false;
+    for (const auto& c : e.components()) {
+        const ComponentKind kind = c->kind();
+        if (kind == ComponentKind::Other) {
+            continue;
+        }
+        h.add(c.get());
+        h.add(c->enabled());
+        if (kind == ComponentKind::Image) {
+            const auto* image = static_cast<const Image*>(c.get());
+            h.add(image->picture.get());
+            h.add(image->drawColor());
+            h.add(image->preserveAspect);
+            h.add(image->gradient.has_value());
+            if (image->gradient) {
+                h.add(image->gradient->from);
+                h.add(image->gradient->to);
+                h.add(image->gradient->direction);
+            }
+        } else if (kind == ComponentKind::Text) {
+            const auto* t = static_cast<const Text*>(c.get());
+            h.bytes(t->text.data(), t->text.size());
+            h.add(t->fontSize);
+            h.add(t->color);
+            h.add(t->alignment);
+            h.add(t->bold);
+            h.add(t->wrap);
+            text = true;
+        } else if (kind == ComponentKind::ScrollRect) {
+            h.add(static_cast<const ScrollRect*>(c.get())->viewport);
+            h.add(c->isActiveAndEnabled());
+        }
+    }
+    h.add(e.childCount());
+    const std::uint64_t hash = h.value();
+    seen_.push_back({&e, hash, boundsThrough(toCanvas, local), text});
+    for (const auto& child : e.children()) {
+        scanTree(*child, hash, toCanvas, local, size);
+    }
+}
+
+std::uint64_t ElementRenderer::scan(Screens& screens, const CanvasViewport& viewport) {
+    seen_.clear();
+    seenVersion_ = Element::treeVersion();
+    Hasher frame;
+    frame.add(viewport.scale());
+    frame.add(viewport.canvasToWindow({0, 0}));
+    const Rect canvas{0, 0, kCanvasSize.x, kCanvasSize.y};
+    for (const Element* root : screens.roots()) {
+        scanTree(*root, frame.value(), Affine2{}, canvas, kCanvasSize);
+    }
+    for (const Seen& s : seen_) {
+        frame.add(s.hash);
+    }
+    return frame.value();
+}
+
+float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewport, bool full) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    // What changed: every element whose own or an ancestor's look differs, where it was and
+    // where it is. A change of the trees, or a text (its ink may leave its rect), draws all.
+    Rect region{};
+    full = full || seenVersion_ != drawnVersion_ || seen_.size() != drawn_.size();
+    for (size_t i = 0; i < seen_.size() && !full; ++i) {
+        const Seen& now = seen_[i];
+        const Seen& before = drawn_[i];
+        if (now.element != before.element) {
+            full = true;
+        } else if (now.hash != before.hash) {
+            full = now.text || before.text;
+            region = unite(unite(region, before.bounds), now.bounds);
+        }
+    }
+    SDL_Rect part{0, 0, outW, outH};
+    if (!full && (region.w <= 0 || region.h <= 0)) {
+        part = SDL_Rect{0, 0, 0, 0};  // nothing changed
+    } else if (!full) {
+        const Vec2 a = viewport.canvasToWindow({region.x, region.y + region.h});
+        const Vec2 b = viewport.canvasToWindow({region.x + region.w, region.y});
+        // Two pixels more on every side: filtering reaches a little beyond a picture's edge.
+        SDL_Rect r{static_cast<int>(std::floor(a.x)) - 2, static_cast<int>(std::floor(a.y)) - 2, 0,
+                   0};
+        r.w = static_cast<int>(std::ceil(b.x)) + 2 - r.x;
+        r.h = static_cast<int>(std::ceil(b.y)) + 2 - r.y;
+        SDL_Rect out{0, 0, outW, outH};
+        if (!SDL_IntersectRect(&r, &out, &part)) {
+            part = SDL_Rect{0, 0, 0, 0};
+        }
+        // Much of the screen moved: one plain pass costs less than a clipped one.
+        if (float(part.w) * float(part.h) > 0.4f * float(outW) * float(outH)) {
+            part = out;
+        }
+    }
+    drawn_ = seen_;
+    drawnVersion_ = seenVersion_;
+    if (part.w <= 0 || part.h <= 0) {
+        return 0;
+    }
+    SDL_RenderSetClipRect(renderer_, &part);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &part);
+    baseClip_ = &part;
+    render(screens, viewport);
+    baseClip_ = nullptr;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return float(part.w) * float(part.h) / (float(outW) * float(outH));
 }
 
 void ElementRenderer::endFrame() {

@@ -31,6 +31,9 @@ SdlApp::SdlApp(SdlAppOptions options) {
     // Each finger is reported once, by its touch events.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer's window pixels go to the screen as they are; SDL would otherwise
+    // upload all of them to a GL texture every frame (a full core on a GPU-less machine).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -56,6 +59,7 @@ SdlApp::SdlApp(SdlAppOptions options) {
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        keepsPicture_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         Log::info(std::string("renderer: ") + info.name +
                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? ", vsync" : ", no vsync"));
     }
@@ -127,16 +131,23 @@ bool SdlApp::frame(Engine& engine, float dt) {
     }
     const long screen = engine.screens().loadCount();
     const bool newScreen = screen != lastScreen_;
-    const std::uint64_t scene = ElementRenderer::sceneHash(engine.screens(), output);
+    const std::uint64_t scene = drawer_->scan(engine.screens(), output);
     // A frame that would draw what is already on screen is not drawn: an idle app sleeps.
     if (!redraw_ && scene == shown_) {
         ++skipped_;
         return !engine.quitRequested();
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    drawer_->render(engine.screens(), output);
+    if (keepsPicture_) {
+        // The software renderer draws into the window's own pixels, which stay between
+        // frames: only what changed is drawn again.
+        lastDrawn_ = drawer_->drawChanged(engine.screens(), output, redraw_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        drawer_->render(engine.screens(), output);
+        lastDrawn_ = 1;
+    }
     SDL_RenderPresent(renderer_);
     drawer_->endFrame();
     if (newScreen) {

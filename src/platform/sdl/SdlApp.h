@@ -50,6 +50,9 @@ class SdlApp {
     long drawnFrames() const { return drawn_; }
     /// Frames ticked without drawing, because nothing on screen changed.
     long skippedFrames() const { return skipped_; }
+    /// Fraction of the window the last drawn frame drew again (1 = all; the software renderer
+    /// draws only what changed).
+    float lastDrawnFraction() const { return lastDrawn_; }
 
     /// Canvas mapping of the window in window points (mouse and touch space).
     CanvasViewport windowViewport() const;
@@ -70,8 +73,10 @@ class SdlApp {
     std::unique_ptr<SdlInput> input_;  // bound to the engine passed to frame()
     Input* inputTarget_ = nullptr;
     bool quit_ = false;
-    bool redraw_ = true;       // the window lost its picture (exposed, resized, reset)
-    int settleFrames_ = 0;     // frames still to draw after a window event
+    bool redraw_ = true;         // the window lost its picture (exposed, resized, reset)
+    int settleFrames_ = 0;       // frames still to draw after a window event
+    bool keepsPicture_ = false;  // software renderer: the window's pixels stay between frames
+    float lastDrawn_ = 0;
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;
     long lastScreen_ = -1;  // Screens::loadCount() of the screen drawn last

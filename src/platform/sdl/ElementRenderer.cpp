@@ -300,13 +300,22 @@ float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewp
     if (part.w <= 0 || part.h <= 0) {
         return 0;
     }
-    SDL_RenderSetClipRect(renderer_, &part);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &part);
-    baseClip_ = &part;
-    render(screens, viewport);
-    baseClip_ = nullptr;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (part.w == outW && part.h == outH) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        render(screens, viewport);
+    } else {
+        // Black under the part, set rather than blended, then everything clipped to it.
+        SDL_RenderSetClipRect(renderer_, &part);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &part);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        baseClip_ = &part;
+        render(screens, viewport);
+        baseClip_ = nullptr;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
     return float(part.w) * float(part.h) / (float(outW) * float(outH));
 }
 

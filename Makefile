@@ -5,7 +5,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2
 	libsdl2-mixer-dev libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libfluidsynth-dev \
 	fluid-soundfont-gm libsndfile1-dev fonts-noto-core libgtest-dev libgmock-dev \
 	libbenchmark-dev sox libsmf-dev abcmidi libaubio-dev aubio-tools libfribidi-dev \
-	libfontconfig-dev
+	libfontconfig-dev xvfb xdotool
 
 .PHONY: run test deps configure build bench clean
 

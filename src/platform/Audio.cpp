@@ -17,10 +17,25 @@ void AudioSource::awake() {
 
 void AudioSource::setClip(std::shared_ptr<Clip> c) {
     clip = std::move(c);
+    if (clip == loaded_)
+        return;
+    unloadClip();
     if (clip) {
-        if (Engine* e = Engine::currentOrNull())
+        if (Engine* e = Engine::currentOrNull()) {
             e->audio().preload(*clip);
+            loaded_ = clip;
+            loadedOn_ = &e->audio();
+        }
     }
+}
+
+void AudioSource::unloadClip() {
+    // Only the backend that holds the claim gets it back, and only while its engine runs.
+    Engine* e = Engine::currentOrNull();
+    if (loaded_ && e && &e->audio() == loadedOn_)
+        loadedOn_->unload(*loaded_);
+    loaded_.reset();
+    loadedOn_ = nullptr;
 }
 
 bool AudioSource::playable() const {
@@ -73,6 +88,7 @@ void AudioSource::release() {
     Engine* e = Engine::currentOrNull();
     if (backend_ && voice_ >= 0 && e && &e->audio() == backend_)
         backend_->destroyVoice(voice_);
+    unloadClip();
     voice_ = -1;
     backend_ = nullptr;
 }

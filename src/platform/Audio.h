@@ -29,7 +29,12 @@ class AudioBackend {
     virtual bool isPlaying(int voice) const = 0;          ///< True while the voice sounds.
     virtual void setVolume(int voice, float volume) = 0;  ///< Changes a sounding voice's volume.
     /// Decodes a clip ahead of its first play, so that playing never waits on a decoder.
+    /// Each call is one claim on the decoded data, given back by unload().
     virtual void preload(const Clip& clip) { (void)clip; }
+    /// Gives back one preload() claim; the decoded data is freed once no claim is left.
+    virtual void unload(const Clip& clip) { (void)clip; }
+    /// Fixed delay from a start's due time to its sound, s (0 where starts are placed exactly).
+    virtual double outputLatency() const { return 0; }
 };
 
 /// A voice on an element: plays its clip from the start, routed to a mixer group.
@@ -43,12 +48,12 @@ class AudioSource : public Component {
 
     /// Sets the clip and has the backend decode it now (voices are made at screen starts).
     void setClip(std::shared_ptr<Clip> c);
-    void play();             ///< Plays the clip from the start, restarting if it sounds.
+    void play();  ///< Plays the clip from the start, restarting if it sounds.
     /// Like play(), but the clip begins at `due` (unscaled engine time, s), sample-exact where
     /// the backend can; for starts that are due on a grid rather than at this frame.
     void playAt(double due);
-    void stop();             ///< Stops it.
-    bool isPlaying() const;  ///< True while it sounds.
+    void stop();                          ///< Stops it.
+    bool isPlaying() const;               ///< True while it sounds.
     int voice() const { return voice_; }  ///< Backend voice id (-1 before it woke).
 
     void awake() override;
@@ -60,6 +65,9 @@ class AudioSource : public Component {
     bool playable() const;  // false (with a warning when disabled) if play would do nothing
     float gain() const;     // own volume times the mixer group's
     void release();
+    void unloadClip();
+    std::shared_ptr<Clip> loaded_;      // the clip this source claimed with preload()
+    AudioBackend* loadedOn_ = nullptr;  // the backend that holds that claim
     int voice_ = -1;
     AudioBackend* backend_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every controller living on an element.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,16 +12,22 @@ namespace engine {
 
 class Element;
 
+/// The engine's own drawn and clipping components, so backends dispatch without casting.
+enum class ComponentKind : std::uint8_t { Other, Image, Text, ScrollRect, RectMask, LayoutGroup };
+
 /// A behaviour attached to an element. Lifecycle: awake (when first shown after being added),
 /// onEnable, start (once, before its first frame tick), update (each frame), onDisable, onDestroy.
 class Component {
   public:
     Component() = default;
+    /// For the engine's own kinds (Image, Text, ScrollRect, RectMask, layout groups).
+    explicit Component(ComponentKind kind) : kind_(kind) {}
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
     Element& element() const { return *element_; }  ///< The element it lives on.
+    ComponentKind kind() const { return kind_; }    ///< Which engine kind it is (or Other).
     bool enabled() const { return enabled_; }       ///< Own enabled flag.
     void setEnabled(bool on);                       ///< Enables/disables (onEnable/onDisable).
     bool isActiveAndEnabled() const;           ///< Enabled and its element shown in the hierarchy.
@@ -46,6 +53,11 @@ class Component {
     virtual unsigned pointerEvents() const { return takesPointer() ? kPointerAll : kPointerNone; }
     /// True if this component receives pointer events (makes its element a pointer target).
     virtual bool takesPointer() const { return false; }
+    /// True if this component makes its element a pointer target (Image and Text also by their
+    /// raycastTarget flag).
+    virtual bool isPointerTarget() const { return pointerEvents() != kPointerNone; }
+    /// True if this component clips pointer hits of its element's subtree to its rect.
+    virtual bool clipsPointers() const { return false; }
     virtual void onPointerDown(PointerEvent& e) { (void)e; }  ///< Pointer pressed on it.
     virtual void onPointerUp(PointerEvent& e) { (void)e; }  ///< Pointer released (it had the down).
     virtual void onPointerClick(PointerEvent& e) { (void)e; }  ///< Down and up on it, no drag.
@@ -60,6 +72,7 @@ class Component {
 
     /// Ticks the suspended routines once (called by the engine after the frame's updates).
     void tickRoutines(const Clock& clock);
+    bool hasRoutineSlots() const { return !slots_.empty(); }  ///< Anything for tickRoutines().
     /// Runs start() once if due (called by the engine before the frame's updates).
     void runStartIfDue();
 
@@ -78,6 +91,7 @@ class Component {
     void compactSlots();
 
     Element* element_ = nullptr;
+    ComponentKind kind_ = ComponentKind::Other;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -61,6 +61,7 @@ bool Element::activeInHierarchy() const {
 }
 
 void Element::sync(Component& c) {
+    ++treeVersion_;
     if (c.deferred_ || c.destroyed_)
         return;
     const bool shown = c.element_->activeInHierarchy();
@@ -92,6 +93,7 @@ void Element::setActive(bool shown) {
     if (active_ == shown)
         return;
     active_ = shown;
+    ++treeVersion_;
     refreshActive();
 }
 
@@ -109,6 +111,7 @@ Element& Element::addChild(std::unique_ptr<Element> e, int index) {
     const int n = int(children_.size());
     const int at = (index < 0 || index > n) ? n : index;
     children_.insert(children_.begin() + at, std::move(e));
+    ++treeVersion_;
     ref.refreshActive();
     return ref;
 }
@@ -121,6 +124,7 @@ std::unique_ptr<Element> Element::detach() {
     std::unique_ptr<Element> self = std::move(*it);
     sib.erase(it);
     parent_ = nullptr;
+    ++treeVersion_;
     return self;
 }
 
@@ -163,6 +167,7 @@ void Element::setSiblingIndex(int index) {
     auto& sib = parent_->children_;
     const int from = siblingIndex();
     const int to = std::clamp(index, 0, int(sib.size()) - 1);
+    ++treeVersion_;
     if (from < to)
         std::rotate(sib.begin() + from, sib.begin() + from + 1, sib.begin() + to + 1);
     else if (from > to)
@@ -221,6 +226,7 @@ void Element::destroy() {
     if (destroyed_)
         return;
     destroyed_ = true;
+    ++treeVersion_;
     refreshActive();  // disables the subtree and ends its routines now
 }
 
@@ -264,6 +270,7 @@ bool Element::removeDestroyed() {
             std::find_if(children_.begin(), children_.end(), [&](auto& p) { return p.get() == c; });
         if (it != children_.end())
             children_.erase(it);
+        ++treeVersion_;
         any = true;
     }
     return any;

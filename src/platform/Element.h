@@ -1,6 +1,7 @@
 #pragma once
 // A UI node: a name, shown/hidden, a rect, ordered children it owns, and components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,6 +119,11 @@ class Element {
     void runDestroyCallbacks();
     /// Brings lifecycle state (awake, onEnable/onDisable, routines) in line with the hierarchy.
     void refreshActive();
+    /// Count of changes to any tree (shown, added, moved, removed, components); pointer routing
+    /// finds its targets again when it moves. Rect writes count from the next frame.
+    static std::uint64_t treeVersion() { return treeVersion_; }
+    /// Marks a change made outside a frame (e.g. scrolling on a drag), so pointers see it now.
+    static void touchTree() { ++treeVersion_; }
 
   private:
     friend class Component;
@@ -133,6 +139,7 @@ class Element {
     RectTransform rect_;
     std::vector<std::unique_ptr<Element>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    static inline std::uint64_t treeVersion_ = 0;
 };
 
 /// While one is alive, awake()/onEnable() of newly added components wait until the outermost

@@ -57,15 +57,19 @@ void Engine::tick(float realDt) {
             return true;
         });
     for (Component* c : comps)
-        if (c->isActiveAndEnabled())
+        if (!c->started() && c->isActiveAndEnabled())
             c->runStartIfDue();
     const float dt = clock_.deltaTime();
     for (Component* c : comps)
         if (c->started() && c->isActiveAndEnabled())
             c->update(dt);
+    bool routines = false;
     for (Component* c : comps)
-        if (c->awoken() && c->element().activeInHierarchy())
+        if (c->hasRoutineSlots() && c->awoken() && c->element().activeInHierarchy()) {
             c->tickRoutines(clock_);
+            routines = routines || c->hasRoutineSlots();
+        }
+    animating_ = routines || tweens_.count() > 0;
     tweens_.tick(dt, clock_.unscaledDeltaTime(), clock_.frameCount());
     for (Element* root : screens_.roots())
         LayoutGroup::layoutTree(*root);
@@ -81,6 +85,8 @@ void Engine::tick(float realDt) {
         screens_.applyPending();
         LayoutGroup::layoutTree(screens_.currentRoot());
     }
+    // Tweens and layouts moved rects: pointers find their targets again.
+    input_.invalidate();
     inFrame_ = false;
 }
 

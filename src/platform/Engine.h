@@ -47,6 +47,9 @@ class Engine {
     /// by the backend before the call.
     void tick(float realDt);
     bool inFrame() const { return inFrame_; }  ///< True while tick() runs.
+    /// True if the last frame had a tween or a timed routine running (something will move or
+    /// is waiting on time), so the window loop keeps its full frame rate.
+    bool animating() const { return animating_; }
     /// Drops tweens and pointer links to an element being freed (called by ~Element).
     void forgetElement(const Element* e);
     void requestQuit() { quit_ = true; }          ///< Asks the main loop to end.
@@ -63,7 +66,7 @@ class Engine {
     Tweens tweens_;
     Screens screens_;
     Input input_;
-    bool inFrame_ = false, quit_ = false;
+    bool inFrame_ = false, quit_ = false, animating_ = false;
 };
 
 }  // namespace engine

@@ -24,8 +24,9 @@ struct Gradient {
 /// while raycastTarget is set.
 class Image : public Component {
   public:
-    Image() = default;
-    explicit Image(std::shared_ptr<Picture> p) : picture(std::move(p)) {}
+    Image() : Component(ComponentKind::Image) {}
+    explicit Image(std::shared_ptr<Picture> p)
+        : Component(ComponentKind::Image), picture(std::move(p)) {}
     std::shared_ptr<Picture> picture;  ///< Picture drawn (null = plain rectangle).
     Color color{1, 1, 1, 1};           ///< Tint and alpha (tweens fade this).
     Color tint{1, 1, 1, 1};            ///< Extra tint set by a Button's press state.
@@ -36,9 +37,15 @@ class Image : public Component {
     void setNativeSize();
     /// Colour the backend draws (color * tint).
     Color drawColor() const { return color * tint; }
+    /// A pointer target while raycastTarget is set.
+    bool isPointerTarget() const override { return raycastTarget || Component::isPointerTarget(); }
 };
 
 /// Clips drawing and pointer hits of its element's descendants to the element's rect.
-class RectMask : public Component {};
+class RectMask : public Component {
+  public:
+    RectMask() : Component(ComponentKind::RectMask) {}
+    bool clipsPointers() const override { return true; }  ///< Always: that is what it is for.
+};
 
 }  // namespace engine

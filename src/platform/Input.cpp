@@ -12,35 +12,6 @@ namespace engine {
 
 namespace {
 
-bool isTarget(const Element& e) {
-    for (auto& c : e.components()) {
-        if (!c->enabled() || !c->awoken())
-            continue;
-        if (auto* im = dynamic_cast<const Image*>(c.get()); im && im->raycastTarget)
-            return true;
-        if (auto* tx = dynamic_cast<const Text*>(c.get()); tx && tx->raycastTarget)
-            return true;
-        if (c->pointerEvents() != kPointerNone)
-            return true;
-    }
-    return false;
-}
-
-bool masked(const Element& e, Vec2 p) {
-    const auto* m = e.getComponent<RectMask>();
-    return m && m->enabled() && !e.rect().containsCanvasPoint(p);
-}
-
-// Topmost target in e's subtree: later siblings and children are drawn over earlier ones.
-Element* hitIn(Element& e, Vec2 p) {
-    if (!e.activeSelf() || e.destroyMarked() || masked(e, p))
-        return nullptr;
-    for (size_t i = e.childCount(); i-- > 0;)
-        if (Element* h = hitIn(*e.child(i), p))
-            return h;
-    return isTarget(e) && e.rect().containsCanvasPoint(p) ? &e : nullptr;
-}
-
 // Clips the segment a-b to the canvas widened by one canvas size on every side (Liang-Barsky),
 // the only place elements are hit; false if it misses that area. Doubles, since a - b of two
 // finite floats may overflow.
@@ -115,12 +86,17 @@ void sendEvent(Element& e, unsigned event, PointerEvent& ev) {
     }
 }
 
+const HitIndex& Input::index() const {
+    if (!indexValid_ || indexVersion_ != Element::treeVersion()) {
+        index_.build(screens_);
+        indexValid_ = true;
+        indexVersion_ = Element::treeVersion();
+    }
+    return index_;
+}
+
 Element* Input::raycast(Vec2 p) const {
-    auto roots = screens_.roots();
-    for (size_t i = roots.size(); i-- > 0;)
-        if (Element* h = hitIn(*roots[i], p))
-            return h;
-    return nullptr;
+    return index().at(p);
 }
 
 void Input::hover(Pointer& p, Element* hit) {
@@ -141,6 +117,8 @@ void Input::hover(Pointer& p, Element* hit) {
 }
 
 void Input::pointerDown(int id, Vec2 pos) {
+    // A press starts a gesture: whatever was set since the last frame counts.
+    indexValid_ = false;
     if (isDown(id))
         pointerUp(id, pointers_[id].ev.position);  // a lost release
     Pointer& p = pointers_[id];
@@ -175,15 +153,30 @@ void Input::pointerMove(int id, Vec2 pos) {
     Pointer& p = it->second;
     const Vec2 from = p.ev.position;
     p.ev.delta = pos - from;
-    // Sample the segment so that every element crossed is entered, in crossing order. Only
-    // its part near the canvas is sampled: a scripted move may span 1e30 units.
+    // Every element the segment crosses is entered, in crossing order. Only its part near the
+    // canvas counts: a scripted move may span 1e30 units.
     Vec2 a = from, b = pos;
     const bool near = clipToReach(a, b);
     if (near) {
-        const int n = std::max(1, int(std::ceil((b - a).length() / sampleStep)));
-        for (int k = 1; k <= n && p.down; ++k) {
-            p.ev.position = lerp(a, b, float(k) / float(n));
-            hover(p, raycast(p.ev.position));
+        Vec2 start = a;
+        // A handler may change the screen: what lies ahead is then found again from there.
+        for (int round = 0; round < 1000 && p.down; ++round) {
+            const auto crossings = index().along(start, b);
+            const std::uint64_t version = Element::treeVersion();
+            Vec2 resume = start;
+            for (const HitIndex::Crossing& c : crossings) {
+                if (!p.down)
+                    break;
+                p.ev.position = lerp(start, b, c.from);
+                hover(p, c.hit);
+                if (Element::treeVersion() != version && c.to < 1) {
+                    resume = lerp(start, b, c.to);
+                    break;
+                }
+            }
+            if (resume == start)
+                break;
+            start = resume;
         }
     }
     if (p.down && (!near || !(b == pos)))
@@ -249,6 +242,7 @@ int Input::pressedCount() const {
 }
 
 void Input::forget(const Element* e) {
+    indexValid_ = false;
     for (auto& [id, p] : pointers_) {
         std::erase(p.hovered, e);
         if (p.pressTarget == e)

@@ -1,9 +1,11 @@
 #pragma once
 // Pointer routing: backends report pointers in canvas units; events go to the elements hit.
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
+#include "platform/HitIndex.h"
 #include "platform/Math.h"
 #include "platform/PointerEvent.h"
 
@@ -15,8 +17,10 @@ class Screens;
 /// Routes pointers (mouse = kMousePointer, touches 0..n) to the topmost pointer target.
 /// Enter/exit go to every element of the hovered chain that changed (hit up to the common
 /// ancestor); down/up/click/drag go to the first ancestor-or-self handling them. A long move
-/// is sampled every `sampleStep` units so every element crossed is entered in order. Moves of
-/// a pointer that is not pressed are ignored (hovering never strums). Up also exits.
+/// enters every element its segment crosses, in crossing order (found from the segment against
+/// the targets' rects). Moves of a pointer that is not pressed are ignored (hovering never
+/// strums). Up also exits. Targets are found once and reused until the trees change or a frame
+/// runs (rect writes made between frames count from the next frame or Element::touchTree()).
 class Input {
   public:
     explicit Input(Screens& screens) : screens_(screens) {}
@@ -29,9 +33,15 @@ class Input {
     /// Topmost pointer target at p (shown, not destroyed, inside any masks), or null.
     Element* raycast(Vec2 p) const;
     static constexpr float dragThreshold = 10;  ///< Movement that begins a drag, canvas units.
-    static constexpr float sampleStep = 2;      ///< Spacing of samples along a move, canvas units.
+    /// Former sampling step of a move, canvas units (moves are no longer sampled; kept for
+    /// callers that size their steps by it).
+    static constexpr float sampleStep = 2;
     /// Drops every link to an element being freed (called through Engine::forgetElement).
     void forget(const Element* e);
+    /// Finds the targets again at the next pointer event (called by the engine after a frame).
+    void invalidate() { indexValid_ = false; }
+    /// Pointer targets currently indexed (found again first if out of date).
+    size_t targetCount() const { return index().size(); }
 
   private:
     struct Pointer {
@@ -43,8 +53,12 @@ class Input {
         bool down = false;
     };
     void hover(Pointer& p, Element* hit);
+    const HitIndex& index() const;
     Screens& screens_;
     std::map<int, Pointer> pointers_;
+    mutable HitIndex index_;
+    mutable bool indexValid_ = false;
+    mutable std::uint64_t indexVersion_ = 0;
 };
 
 /// Finds the first ancestor-or-self of e with a shown, enabled component handling event.

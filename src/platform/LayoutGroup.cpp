@@ -73,8 +73,8 @@ void LayoutGroup::layoutTree(Element& root) {
     // Sizes fitted to content go up from the leaves first; positions then go down.
     auto arrangeAll = [](Element& e) {
         for (auto& c : e.components())
-            if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->isActiveAndEnabled())
-                g->arrange();
+            if (c->kind() == ComponentKind::LayoutGroup && c->isActiveAndEnabled())
+                static_cast<LayoutGroup*>(c.get())->arrange();
     };
     auto post = [&](auto& self, Element& e) -> void {
         if (!e.activeSelf() || e.destroyMarked())

@@ -16,6 +16,7 @@ struct Padding {
 /// Children are anchored to the parent's top-left with their pivot kept; hidden ones skipped.
 class LayoutGroup : public Component {
   public:
+    LayoutGroup() : Component(ComponentKind::LayoutGroup) {}
     Padding padding;                                  ///< Margins inside the element's rect.
     TextAlign childAlignment = TextAlign::UpperLeft;  ///< Where the block of children sits.
     bool fitContent = false;  ///< Resize this element along the layout axis to fit the children.

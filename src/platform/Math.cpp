@@ -32,6 +32,8 @@ Color Color::fromHex(std::string_view hex) {
 }
 
 Affine2 Affine2::trs(Vec2 t, float degrees, Vec2 s) {
+    if (degrees == 0)
+        return {s.x, 0, 0, s.y, t.x, t.y};  // most rects: no trigonometry
     const float rad = degrees * std::numbers::pi_v<float> / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};

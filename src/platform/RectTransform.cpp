@@ -17,10 +17,13 @@ Vec2 RectTransform::parentSize() const {
     return p ? p->size() : kCanvasSize;
 }
 
-Vec2 RectTransform::size() const {
-    const Vec2 ps = parentSize();
+Vec2 RectTransform::sizeIn(Vec2 ps) const {
     return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
             ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+}
+
+Vec2 RectTransform::size() const {
+    return sizeIn(parentSize());
 }
 
 Rect RectTransform::localRect() const {
@@ -31,7 +34,10 @@ Rect RectTransform::localRect() const {
 Affine2 RectTransform::localToParent() const {
     // The parent's rect in its own local units; a root's parent space is the canvas itself.
     const RectTransform* p = parentRect(*this);
-    const Rect pr = p ? p->localRect() : Rect{0, 0, kCanvasSize.x, kCanvasSize.y};
+    return localToParentIn(p ? p->localRect() : Rect{0, 0, kCanvasSize.x, kCanvasSize.y});
+}
+
+Affine2 RectTransform::localToParentIn(Rect pr) const {
     const Vec2 aMin{pr.x + anchorMin.x * pr.w, pr.y + anchorMin.y * pr.h};
     const Vec2 aMax{pr.x + anchorMax.x * pr.w, pr.y + anchorMax.y * pr.h};
     const Vec2 ref{lerp(aMin.x, aMax.x, pivot.x), lerp(aMin.y, aMax.y, pivot.y)};

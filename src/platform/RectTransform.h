@@ -20,7 +20,11 @@ struct RectTransform {
     Vec3 localScale{1, 1, 1};     ///< Scale about the pivot.
     float rotation = 0;           ///< Degrees about the axis facing the viewer, CCW positive.
 
-    Vec2 parentSize() const;        ///< Size of the parent's rect (canvas size for a root).
+    Vec2 parentSize() const;  ///< Size of the parent's rect (canvas size for a root).
+    /// Own size for a parent of size ps (units), as size() computes it; for top-down walks.
+    Vec2 sizeIn(Vec2 ps) const;
+    /// localToParent() for a parent whose local rect is pr (units); for top-down walks.
+    Affine2 localToParentIn(Rect pr) const;
     Vec2 size() const;              ///< Own width/height: parent size * anchor span + sizeDelta.
     Rect localRect() const;         ///< Own rect in local units, origin at the pivot.
     Affine2 localToParent() const;  ///< From own local units to the parent's local units.

@@ -102,6 +102,8 @@ std::optional<fs::path> Resources::resolve(std::string_view resourcePath,
         }
         return full;
     }
+    if (missingLogged_.insert(std::string(resourcePath)).second)
+        Log::warning("Missing resource \"" + std::string(resourcePath) + "\"");
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,8 @@ class Resources {
     const std::filesystem::path& assetsDir() const { return dir_; }  ///< The assets folder.
 
     /// The file for resourcePath with the first extension that exists (e.g. {".svg", ".png"}),
-    /// or the path itself if it already ends in one of them; nullopt if refused or missing.
+    /// or the path itself if it already ends in one of them; nullopt if refused or missing
+    /// (a missing path is logged once).
     std::optional<std::filesystem::path> resolve(
         std::string_view resourcePath, std::initializer_list<std::string_view> exts) const;
     /// True if the path passes the safety rules (does not check existence).
@@ -63,6 +65,7 @@ class Resources {
     std::map<std::string, std::shared_ptr<Clip>, std::less<>> clips_;
     std::map<std::string, std::shared_ptr<Mixer>, std::less<>> mixers_;
     std::map<std::string, std::function<void(Element&)>, std::less<>> templates_;
+    mutable std::set<std::string, std::less<>> missingLogged_;
 };
 
 /// Reads a whole file; nullopt if it is not a regular file or cannot be read.

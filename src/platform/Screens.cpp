@@ -89,6 +89,7 @@ void Screens::switchTo(const std::string& name) {
     auto builder = it->second;  // a builder may register screens
     replaceRoot(current_, name);
     currentName_ = name;
+    ++loads_;
     BuildScope scope;
     builder(*current_);
 }

@@ -38,7 +38,8 @@ class Screens {
     /// Prepares a screen; it shows at the end of the first frame on which allowActivation is set.
     std::shared_ptr<AsyncLoad> loadInBackground(std::string name);
     const std::string& currentName() const { return currentName_; }  ///< Loaded screen ("" none).
-    Element& currentRoot() { return *current_; }                     ///< Root of the loaded screen.
+    long loadCount() const { return loads_; }     ///< Screens loaded so far (each switch counts).
+    Element& currentRoot() { return *current_; }  ///< Root of the loaded screen.
     Element& persistentRoot() { return *persistent_; }  ///< Root of the kept-alive elements.
     /// Moves e under the persistent root so that it survives screen changes.
     void keepAlive(Element& e);
@@ -74,6 +75,7 @@ class Screens {
     std::string currentName_;
     std::string pendingNow_;
     std::shared_ptr<AsyncLoad> pendingAsync_;
+    long loads_ = 0;
 };
 
 }  // namespace engine

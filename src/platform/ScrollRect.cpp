@@ -46,6 +46,7 @@ void ScrollRect::setContentOffset(Vec2 off) {
         want.y = clamp(off.y, 0, range.y);
     // a larger offset means the content sits further down/left
     content->rect().anchoredPosition -= (want - now) / unitScale();
+    Element::touchTree();  // a drag scrolls between frames: what is under a finger moved
     notifyValue();
 }
 

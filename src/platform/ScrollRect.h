@@ -13,6 +13,7 @@ namespace engine {
 /// normalizedPosition: x 0 = left edge shown, 1 = right; y 0 = bottom shown, 1 = top.
 class ScrollRect : public Component {
   public:
+    ScrollRect() : Component(ComponentKind::ScrollRect) {}
     Element* content = nullptr;       ///< The moved element (a child of the viewport).
     Element* viewport = nullptr;      ///< The clipping window; null = this element.
     bool horizontal = true;           ///< Scrolls along x.

@@ -24,8 +24,8 @@ enum class TextAlign {
 /// A text label (UTF-8, shaped by the backend). Not a pointer target unless raycastTarget.
 class Text : public Component {
   public:
-    Text() = default;
-    explicit Text(std::string s) : text(std::move(s)) {}
+    Text() : Component(ComponentKind::Text) {}
+    explicit Text(std::string s) : Component(ComponentKind::Text), text(std::move(s)) {}
     std::string text;                         ///< UTF-8 content; '\n' breaks lines.
     int fontSize = 32;                        ///< Size, canvas units.
     Color color{1, 1, 1, 1};                  ///< Colour and alpha.
@@ -33,6 +33,8 @@ class Text : public Component {
     bool bold = false;                        ///< Bold face.
     bool wrap = true;                         ///< Break lines at the rect's width.
     bool raycastTarget = false;               ///< Takes pointer hits.
+    /// A pointer target while raycastTarget is set.
+    bool isPointerTarget() const override { return raycastTarget || Component::isPointerTarget(); }
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "app/HeadlessSession.h"
 #include "app/OfflineMix.h"
+#include "platform/ClipPlacement.h"
 
 namespace fs = std::filesystem;
 using engine::AudioEvent;
@@ -96,4 +97,41 @@ TEST_F(OfflineMix, ScalesByEachVoicesVolumeAndLimitsAtFullScale) {
     EXPECT_FALSE(
         app::writeOfflineMix(events(1.0f), resources, 0.1, data.path() / "no/such/x.wav", error));
     EXPECT_NE(error, "");
+}
+
+// Starts due between frames sit on their own samples, also across the mix's block edges; found
+// from outside by placing the known clip in the WAV by least squares.
+TEST_F(OfflineMix, EachStartSitsOnItsDueSample) {
+    const std::vector<float> burst = testing_audio::noiseBurst();
+    {
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* f =
+            sf_open((assets.path() / "Audios/burst.wav").string().c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr);
+        sf_writef_float(f, burst.data(), sf_count_t(burst.size()));
+        sf_close(f);
+    }
+    std::vector<AudioEvent> events;
+    std::vector<double> dues;
+    for (int k = 0; k < 14; ++k) {
+        dues.push_back(0.0123 + 0.137 * k + 0.00071 * (k % 4));  // 0.74 s is a block edge
+        events.push_back({dues.back(), k % 3, "Audios/burst", AudioEvent::Start, 0.8f});
+    }
+    const fs::path wav = data.path() / "grid.wav";
+    std::string error;
+    ASSERT_TRUE(app::writeOfflineMix(events, resources, 2.1, wav, error)) << error;
+    SF_INFO info{};
+    const std::vector<short> pcm = readStereo(wav, info);
+    std::vector<float> left(pcm.size() / 2);
+    for (size_t i = 0; i < left.size(); ++i) {
+        left[i] = float(pcm[2 * i]) / 32767.0f;
+    }
+    for (double due : dues) {
+        const long expect = std::lround(due * 44100);
+        const long onset = testing_audio::bestLag(left, burst, expect - 441, expect + 441);
+        EXPECT_LE(std::abs(onset - expect), 44) << "due " << due << " at " << onset;
+    }
 }

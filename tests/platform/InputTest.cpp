@@ -161,3 +161,81 @@ TEST_F(Pointers, DragOverAButtonScrollsInsteadOfClicking) {
     EXPECT_EQ(ended, 1);
     EXPECT_NEAR(content.rect().anchoredPosition.y, 100, 0.01f);
 }
+
+namespace {
+// Shows another element when its own element is entered (a handler changing the screen).
+struct ShowOnEnter : Component {
+    Element* target = nullptr;
+    bool show = true;
+    unsigned pointerEvents() const override { return kPointerEnter; }
+    void onPointerEnter(PointerEvent&) override { target->setActive(show); }
+};
+}  // namespace
+
+// Crossings come from the segment itself, so any width counts, tilted and overlapped rects too.
+TEST_F(Pointers, CrossingsFollowTheSegmentWhateverTheTargetsShape) {
+    struct Case {
+        const char* what;
+        float width;     // of each of the three bands, canvas units
+        float rotation;  // of the middle band, degrees
+        Log_ entered;
+    };
+    const Case cases[] = {
+        {"hair-thin bands", 0.05f, 0, {"a:enter", "b:enter", "c:enter"}},
+        {"tilted middle band", 4, 30, {"a:enter", "b:enter", "c:enter"}},
+        // b stands upright from y 350 to 650: over a (earlier sibling), under c (later one)
+        {"middle band turned along the move", 4, 90, {"b:enter", "c:enter", "b:enter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        Element& a = box(root(), "a", 0, 400, 1920, c.width);
+        Element& b = box(root(), "b", 0, 500, 1920, c.width);
+        Element& cc = box(root(), "c", 0, 600, 1920, c.width);
+        b.rect().pivot = {0.5f, 0.5f};
+        b.rect().anchoredPosition = {960, 500};
+        b.rect().rotation = c.rotation;
+        if (c.rotation == 90) {
+            b.rect().sizeDelta = {300, c.width};
+        }
+        for (Element* e : {&a, &b, &cc}) {
+            e->addComponent<Recorder>(&log, kPointerEnter);
+        }
+        h.step();
+        h.press(0, {960, 100});
+        h.move(0, {960.01f, 1000});
+        h.release(0);
+        EXPECT_EQ(only(log, ":enter"), c.entered);
+        for (Element* e : {&a, &b, &cc}) {
+            e->destroy();
+        }
+        h.step();
+    }
+}
+
+// What a handler shows or hides ahead on the same move counts at once; a rect written between
+// frames counts from the next frame.
+TEST_F(Pointers, AMoveSeesWhatItsHandlersChangeAndFramesRefreshTheTargets) {
+    strings();
+    Element& s5 = *root().find("s5");
+    s5.setActive(false);
+    auto& shower = root().find("s2")->addComponent<ShowOnEnter>();
+    shower.target = &s5;
+    auto& hider = root().find("s3")->addComponent<ShowOnEnter>();
+    hider.target = root().find("s6");
+    hider.show = false;
+    h.press(0, {500, 100});
+    h.move(0, {500, 1000});
+    EXPECT_EQ(only(log, ":enter"),
+              (Log_{"s1:enter", "s2:enter", "s3:enter", "s4:enter", "s5:enter"}));
+    h.release(0);
+
+    log.clear();
+    root().find("s1")->rect().anchoredPosition.y = 950;  // moved above the others
+    h.step();
+    h.press(0, {500, 100});
+    h.move(0, {500, 1000});
+    EXPECT_EQ(only(log, ":enter"),
+              (Log_{"s2:enter", "s3:enter", "s4:enter", "s5:enter", "s1:enter"}));
+    h.release(0);
+}

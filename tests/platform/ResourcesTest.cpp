@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <filesystem>
+#include <vector>
 
 #include "Helpers.h"
 #include "platform/Engine.h"
@@ -199,4 +202,59 @@ TEST_F(Assets, TemplatesBuildUnderTheirParent) {
     Element& none = h.resources().instantiate("Prefabs/Nothing", list);
     EXPECT_EQ(none.childCount(), 0u);
     EXPECT_TRUE(Log::contains(LogLevel::Error, "Prefabs/Nothing"));
+}
+
+// What cannot be found is said once per path, however often it is asked for.
+TEST_F(Assets, AMissingResourceIsLoggedOncePerPath) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(res.clip("Audios/Electric/12"), nullptr);
+        EXPECT_EQ(res.picture("Images/none"), nullptr);
+    }
+    const auto count = [](std::string_view what) {
+        int n = 0;
+        for (const LogLine& l : Log::lines())
+            n += l.level == LogLevel::Warning && l.text.find(what) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count("Audios/Electric/12"), 1);
+    EXPECT_EQ(count("Images/none"), 1);
+    EXPECT_NE(res.clip("Audios/tone"), nullptr);
+    EXPECT_EQ(count("Audios/tone"), 0);
+}
+
+// A clip's length and rate come from its header, without setting up a decoder, for Ogg Vorbis
+// files written by libsndfile at several rates and lengths, and for a file cut short.
+TEST_F(Assets, ClipLengthsFromTheirHeaders) {
+    struct Case {
+        const char* name;
+        int rate;
+        double seconds;
+    };
+    const Case cases[] = {{"a", 44100, 2.5}, {"b", 22050, 0.75}, {"c", 48000, 0.05}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.path / "Audios" / (std::string(c.name) + ".ogg");
+        SF_INFO info{};
+        info.samplerate = c.rate;
+        info.channels = 1;
+        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        SNDFILE* f = sf_open(file.string().c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr);
+        std::vector<float> tone(size_t(c.seconds * c.rate));
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.3f * float(i % 100) / 100.0f;
+        sf_writef_float(f, tone.data(), sf_count_t(tone.size()));
+        sf_close(f);
+        auto clip = res.clip(std::string("Audios/") + c.name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->sampleRate, c.rate);
+        EXPECT_NEAR(clip->length, c.seconds, 1.0 / c.rate);
+        // Cut in half: still a clip, with a length no longer than what is left.
+        const auto cut = dir.path / "Audios" / (std::string(c.name) + "cut.ogg");
+        std::filesystem::copy_file(file, cut);
+        std::filesystem::resize_file(cut, std::filesystem::file_size(file) / 2);
+        auto part = res.clip(std::string("Audios/") + c.name + "cut");
+        ASSERT_NE(part, nullptr);
+        EXPECT_LE(part->length, c.seconds);
+    }
 }

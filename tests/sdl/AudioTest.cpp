@@ -1,4 +1,4 @@
-// SDL2_mixer voices (one channel each) on the dummy audio driver, and the WAV capture.
+// Voices mixed by our own callback on SDL's dummy and disk audio drivers, and the WAV capture.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/WavWriter.h"
 
@@ -86,16 +87,17 @@ TEST_F(Audio, VoicesAreChannelsThatGrowAndAreReused) {
     EXPECT_EQ(*ids.begin(), 0);
     EXPECT_EQ(*ids.rbegin(), 39);
     EXPECT_GE(audio.channelCount(), 40);
-    EXPECT_GE(Mix_AllocateChannels(-1), 40);
     audio.destroyVoice(7);
     EXPECT_EQ(audio.createVoice(), 7);
 
     audio.play(3, clip, 0.5f);
     EXPECT_TRUE(audio.isPlaying(3));
     EXPECT_FALSE(audio.isPlaying(4));
-    EXPECT_EQ(Mix_Volume(3, -1), 64);
+    EXPECT_FLOAT_EQ(audio.voiceVolume(3), 0.5f);
     audio.setVolume(3, 1.0f);
-    EXPECT_EQ(Mix_Volume(3, -1), MIX_MAX_VOLUME);
+    EXPECT_FLOAT_EQ(audio.voiceVolume(3), 1.0f);
+    audio.setVolume(3, 7.0f);  // out of range is limited
+    EXPECT_FLOAT_EQ(audio.voiceVolume(3), 1.0f);
     audio.play(3, clip, 1.0f);  // restarts from the start
     EXPECT_TRUE(audio.isPlaying(3));
     audio.stop(3);
@@ -104,6 +106,7 @@ TEST_F(Audio, VoicesAreChannelsThatGrowAndAreReused) {
     Clip missing;
     missing.file = dir / "none.wav";
     audio.play(5, missing, 1.0f);
+    audio.waitForDecoding();
     EXPECT_FALSE(audio.isPlaying(5));
     EXPECT_FALSE(audio.isPlaying(-1));
     EXPECT_FALSE(audio.isPlaying(1000));
@@ -155,4 +158,55 @@ TEST_F(Audio, WithoutADeviceOnlyARecordingOpens) {
     }
     SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "mix.wav"));
+}
+
+// Clips decode on the worker; claims keep them, the last unload frees them, and a file that
+// cannot be decoded is tried once however often it is asked for.
+TEST_F(Audio, DecodedClipsLiveWhileClaimedAndFailuresAreRemembered) {
+    SdlAudio audio;
+    ASSERT_TRUE(audio.isOpen());
+    audio.preload(clip);
+    audio.preload(clip);
+    audio.waitForDecoding();
+    EXPECT_TRUE(audio.isDecoded(clip));
+    EXPECT_EQ(audio.decodedBytes(), 8820u * 2 * sizeof(short));
+    audio.unload(clip);
+    EXPECT_GT(audio.decodedBytes(), 0u);
+    audio.unload(clip);
+    EXPECT_EQ(audio.decodedBytes(), 0u);
+
+    Clip broken;
+    broken.file = dir / "broken.ogg";
+    broken.resourcePath = "broken";
+    std::ofstream(broken.file, std::ios::binary) << "OggS" << std::string(300, '\x01');
+    Log::clear();
+    const int voice = audio.createVoice();
+    for (int i = 0; i < 5; ++i) {
+        audio.preload(broken);
+        audio.waitForDecoding();
+        audio.play(voice, broken, 1.0f);
+        EXPECT_FALSE(audio.isPlaying(voice));
+        audio.unload(broken);
+    }
+    EXPECT_EQ(audio.failedClips(), 1u);
+    int errors = 0;
+    for (const LogLine& l : Log::lines()) {
+        errors += l.level == LogLevel::Error && l.text.find("broken.ogg") != std::string::npos;
+    }
+    EXPECT_EQ(errors, 1);
+}
+
+// A start on a clip still being decoded waits for it instead of being lost.
+TEST_F(Audio, AStartBeforeTheDecoderFinishesSoundsWhenItIsReady) {
+    SdlAudio audio;
+    ASSERT_TRUE(audio.isOpen());
+    const int voice = audio.createVoice();
+    audio.play(voice, clip, 1.0f);  // never preloaded: queued now
+    EXPECT_TRUE(audio.isPlaying(voice));
+    audio.waitForDecoding();
+    EXPECT_TRUE(audio.isDecoded(clip));
+    for (int i = 0; i < 200 && audio.isPlaying(voice); ++i) {
+        SDL_Delay(10);
+    }
+    EXPECT_FALSE(audio.isPlaying(voice));  // it sounded to its end
 }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <functional>
 
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -89,6 +90,62 @@ TEST(SdlAppTest, FramesDeliverEventsTickAndEndOnQuit) {
         quit.type = SDL_QUIT;
         push(quit);
         EXPECT_FALSE(app.frame(engine, 1.0f / 60));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// An idle screen is ticked but not drawn again; a change, or a window that lost its picture,
+// draws the next frame.
+TEST(SdlAppTest, OnlyFramesThatChangeSomethingAreDrawn) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     (std::string("six_sdl_app_idle") + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        SdlApp app(SdlAppOptions{"Six Strings", 640, 360});
+        Engine engine(std::make_unique<SdlAudio>(), app.makeDevice(dir), Resources(dir));
+        Image* image = nullptr;
+        engine.screens().registerScreen("Still", [&](Element& root) {
+            Element& pad = root.createChild("Pad");
+            image = &pad.addComponent<Image>();
+        });
+        engine.screens().loadNow("Still");
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+            bool drawn;
+        };
+        // The window's own opening events draw a few frames while it settles.
+        EXPECT_TRUE(app.frame(engine, 1.0f / 60));
+        EXPECT_EQ(app.drawnFrames(), 1);
+        for (int i = 0; i < 30 && app.skippedFrames() == 0; ++i) {
+            app.frame(engine, 1.0f / 60);
+        }
+        ASSERT_GT(app.skippedFrames(), 0);
+        const Step steps[] = {
+            {"nothing changed", [] {}, false},
+            {"still nothing", [] {}, false},
+            {"a fade", [&] { image->color.a = 0.5f; }, true},
+            {"a move", [&] { image->element().rect().anchoredPosition.x += 1; }, true},
+            {"hidden", [&] { image->element().setActive(false); }, true},
+            {"nothing again", [] {}, false},
+            {"window exposed",
+             [] {
+                 SDL_Event e{};
+                 e.type = SDL_WINDOWEVENT;
+                 e.window.event = SDL_WINDOWEVENT_EXPOSED;
+                 push(e);
+             },
+             true},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            const long before = app.drawnFrames();
+            const double t = engine.clock().unscaledTime();
+            s.change();
+            EXPECT_TRUE(app.frame(engine, 1.0f / 60));
+            EXPECT_EQ(app.drawnFrames() - before, s.drawn ? 1 : 0);
+            EXPECT_NEAR(engine.clock().unscaledTime() - t, 1.0 / 60, 1e-6);  // always ticked
+        }
     }
     std::filesystem::remove_all(dir);
 }

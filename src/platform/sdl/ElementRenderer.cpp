@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Image.h"
 #include "platform/Screens.h"
@@ -57,10 +58,265 @@ void ElementRenderer::render(Screens& screens, const CanvasViewport& viewport) {
 
 void ElementRenderer::renderTree(const Element& root, const CanvasViewport& viewport) {
     std::vector<SDL_Rect> clips;
+    if (baseClip_ != nullptr) {
+        clips.push_back(*baseClip_);
+    }
     viewports_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, baseClip_);
     drawElement(root, viewport, clips);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, baseClip_);
+}
+
+namespace {
+
+// A 64-bit mix over what is drawn, eight bytes at a time.
+class Hasher {
+  public:
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (; n >= 8; n -= 8, b += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, b, 8);
+            mix(w);
+        }
+        if (n > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            mix(w ^ (std::uint64_t(n) << 56));
+        }
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    std::uint64_t value() const { return h_; }
+
+  private:
+    void mix(std::uint64_t w) {
+        h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 29;
+    }
+    std::uint64_t h_ = 1469598103934665603ull;
+};
+
+void hashRect(Hasher& h, const RectTransform& r) {
+    const float f[] = {
+        r.anchorMin.x,  r.anchorMin.y,  r.anchorMax.x, r.anchorMax.y,        r.pivot.x,
+        r.pivot.y,      r.sizeDelta.x,  r.sizeDelta.y, r.anchoredPosition.x, r.anchoredPosition.y,
+        r.localScale.x, r.localScale.y, r.rotation};
+    h.bytes(f, sizeof f);
+}
+
+void hashTree(Hasher& h, const Element& e) {
+    if (!e.activeSelf() || e.destroyMarked()) {
+        return;
+    }
+    h.add(&e);
+    hashRect(h, e.rect());
+    for (const auto& c : e.components()) {
+        const ComponentKind kind = c->kind();
+        if (kind == ComponentKind::Other) {
+            continue;  // controllers draw nothing themselves
+        }
+        h.add(c.get());
+        h.add(c->enabled());
+        if (kind == ComponentKind::Image) {
+            const auto* image = static_cast<const Image*>(c.get());
+            h.add(image->picture.get());
+            h.add(image->drawColor());
+            h.add(image->preserveAspect);
+            h.add(image->gradient.has_value());
+            if (image->gradient) {
+                h.add(image->gradient->from);
+                h.add(image->gradient->to);
+                h.add(image->gradient->direction);
+            }
+        } else if (kind == ComponentKind::Text) {
+            const auto* text = static_cast<const Text*>(c.get());
+            h.bytes(text->text.data(), text->text.size());
+            h.add(text->fontSize);
+            h.add(text->color);
+            h.add(text->alignment);
+            h.add(text->bold);
+            h.add(text->wrap);
+        } else if (kind == ComponentKind::ScrollRect) {
+            h.add(static_cast<const ScrollRect*>(c.get())->viewport);
+            h.add(c->isActiveAndEnabled());
+        }
+    }
+    h.add(e.childCount());
+    for (const auto& child : e.children()) {
+        hashTree(h, *child);
+    }
+}
+
+}  // namespace
+
+std::uint64_t ElementRenderer::sceneHash(Screens& screens, const CanvasViewport& viewport) {
+    Hasher h;
+    h.add(viewport.scale());
+    h.add(viewport.canvasToWindow({0, 0}));
+    for (const Element* root : screens.roots()) {
+        hashTree(h, *root);
+    }
+    return h.value();
+}
+
+namespace {
+
+// Canvas bounding box of local rect r through m.
+Rect boundsThrough(const Affine2& m, Rect r) {
+    const auto c = cornersOf(m, r);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& v : c) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect unite(Rect a, Rect b) {
+    if (a.w <= 0 && a.h <= 0) {
+        return b;
+    }
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
+                               const Affine2& parentToCanvas, Rect parentLocal, Vec2 parentSize) {
+    if (!e.activeSelf() || e.destroyMarked()) {
+        return;
+    }
+    const RectTransform& rt = e.rect();
+    const Vec2 size = rt.sizeIn(parentSize);
+    const Rect local{-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
+    const Affine2 toCanvas = parentToCanvas * rt.localToParentIn(parentLocal);
+    Hasher h;
+    h.add(parentHash);
+    h.add(&e);
+    hashRect(h, rt);
+    bool text = false;
+    for (const auto& c : e.components()) {
+        const ComponentKind kind = c->kind();
+        if (kind == ComponentKind::Other) {
+            continue;
+        }
+        h.add(c.get());
+        h.add(c->enabled());
+        if (kind == ComponentKind::Image) {
+            const auto* image = static_cast<const Image*>(c.get());
+            h.add(image->picture.get());
+            h.add(image->drawColor());
+            h.add(image->preserveAspect);
+            h.add(image->gradient.has_value());
+            if (image->gradient) {
+                h.add(image->gradient->from);
+                h.add(image->gradient->to);
+                h.add(image->gradient->direction);
+            }
+        } else if (kind == ComponentKind::Text) {
+            const auto* t = static_cast<const Text*>(c.get());
+            h.bytes(t->text.data(), t->text.size());
+            h.add(t->fontSize);
+            h.add(t->color);
+            h.add(t->alignment);
+            h.add(t->bold);
+            h.add(t->wrap);
+            text = true;
+        } else if (kind == ComponentKind::ScrollRect) {
+            h.add(static_cast<const ScrollRect*>(c.get())->viewport);
+            h.add(c->isActiveAndEnabled());
+        }
+    }
+    h.add(e.childCount());
+    const std::uint64_t hash = h.value();
+    seen_.push_back({&e, hash, boundsThrough(toCanvas, local), text});
+    for (const auto& child : e.children()) {
+        scanTree(*child, hash, toCanvas, local, size);
+    }
+}
+
+std::uint64_t ElementRenderer::scan(Screens& screens, const CanvasViewport& viewport) {
+    seen_.clear();
+    seenVersion_ = Element::treeVersion();
+    Hasher frame;
+    frame.add(viewport.scale());
+    frame.add(viewport.canvasToWindow({0, 0}));
+    const Rect canvas{0, 0, kCanvasSize.x, kCanvasSize.y};
+    for (const Element* root : screens.roots()) {
+        scanTree(*root, frame.value(), Affine2{}, canvas, kCanvasSize);
+    }
+    for (const Seen& s : seen_) {
+        frame.add(s.hash);
+    }
+    return frame.value();
+}
+
+float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewport, bool full) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    // What changed: every element whose own or an ancestor's look differs, where it was and
+    // where it is. A change of the trees, or a text (its ink may leave its rect), draws all.
+    Rect region{};
+    full = full || seenVersion_ != drawnVersion_ || seen_.size() != drawn_.size();
+    for (size_t i = 0; i < seen_.size() && !full; ++i) {
+        const Seen& now = seen_[i];
+        const Seen& before = drawn_[i];
+        if (now.element != before.element) {
+            full = true;
+        } else if (now.hash != before.hash) {
+            full = now.text || before.text;
+            region = unite(unite(region, before.bounds), now.bounds);
+        }
+    }
+    SDL_Rect part{0, 0, outW, outH};
+    if (!full && (region.w <= 0 || region.h <= 0)) {
+        part = SDL_Rect{0, 0, 0, 0};  // nothing changed
+    } else if (!full) {
+        const Vec2 a = viewport.canvasToWindow({region.x, region.y + region.h});
+        const Vec2 b = viewport.canvasToWindow({region.x + region.w, region.y});
+        // Two pixels more on every side: filtering reaches a little beyond a picture's edge.
+        SDL_Rect r{static_cast<int>(std::floor(a.x)) - 2, static_cast<int>(std::floor(a.y)) - 2, 0,
+                   0};
+        r.w = static_cast<int>(std::ceil(b.x)) + 2 - r.x;
+        r.h = static_cast<int>(std::ceil(b.y)) + 2 - r.y;
+        SDL_Rect out{0, 0, outW, outH};
+        if (!SDL_IntersectRect(&r, &out, &part)) {
+            part = SDL_Rect{0, 0, 0, 0};
+        }
+        // Much of the screen moved: one plain pass costs less than a clipped one.
+        if (float(part.w) * float(part.h) > 0.4f * float(outW) * float(outH)) {
+            part = out;
+        }
+    }
+    drawn_ = seen_;
+    drawnVersion_ = seenVersion_;
+    if (part.w <= 0 || part.h <= 0) {
+        return 0;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (part.w == outW && part.h == outH) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        render(screens, viewport);
+    } else {
+        // Black under the part, set rather than blended, then everything clipped to it.
+        SDL_RenderSetClipRect(renderer_, &part);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &part);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        baseClip_ = &part;
+        render(screens, viewport);
+        baseClip_ = nullptr;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    return float(part.w) * float(part.h) / (float(outW) * float(outH));
 }
 
 void ElementRenderer::endFrame() {
@@ -73,21 +329,27 @@ void ElementRenderer::drawElement(const Element& e, const CanvasViewport& vp,
     if (!e.activeSelf() || e.destroyMarked()) {
         return;
     }
+    bool mask = false;
+    const ScrollRect* scroll = nullptr;
     for (const auto& c : e.components()) {
+        const ComponentKind kind = c->kind();
+        if (kind == ComponentKind::RectMask) {
+            mask = true;  // clips whether enabled or not, as it always has
+        } else if (kind == ComponentKind::ScrollRect && scroll == nullptr) {
+            scroll = static_cast<const ScrollRect*>(c.get());
+        }
         if (!c->enabled()) {
             continue;
         }
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-            drawImage(e, *image, vp);
-        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-            drawText(e, *text, vp);
+        if (kind == ComponentKind::Image) {
+            drawImage(e, *static_cast<const Image*>(c.get()), vp);
+        } else if (kind == ComponentKind::Text) {
+            drawText(e, *static_cast<const Text*>(c.get()), vp);
         }
     }
     // A mask clips its descendants; a scroll view shows its content only inside its viewport
     // (itself if it names none), which may sit anywhere below it.
-    bool clip = e.getComponent<RectMask>() != nullptr ||
-                std::find(viewports_.begin(), viewports_.end(), &e) != viewports_.end();
-    const auto* scroll = e.getComponent<ScrollRect>();
+    bool clip = mask || std::find(viewports_.begin(), viewports_.end(), &e) != viewports_.end();
     const size_t viewportsBefore = viewports_.size();
     if (scroll != nullptr && scroll->isActiveAndEnabled()) {
         if (scroll->viewport == nullptr || scroll->viewport == &e) {
@@ -143,6 +405,7 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
     }
     const Vec2 px = pixelScale(m, vp);
     SDL_Texture* texture = nullptr;
+    bool opaque = false;
     if (image.picture) {
         std::pair<int, int> natural{image.picture->width, image.picture->height};
         if (natural.first <= 0 || natural.second <= 0) {
@@ -159,6 +422,7 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
             return;
         }
         texture = entry->texture;
+        opaque = entry->opaque;
     }
     // Corner colours: the tint times the gradient's colour at that corner.
     const Color base = image.drawColor();
@@ -175,7 +439,7 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
     if (std::all_of(colors.begin(), colors.end(), [](SDL_Color c) { return c.a == 0; })) {
         return;
     }
-    drawQuad(texture, cornersOf(m, local), colors, vp);
+    drawQuad(texture, cornersOf(m, local), colors, vp, opaque);
 }
 
 void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasViewport& vp) {
@@ -221,7 +485,7 @@ void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasV
 }
 
 void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
-                               const CanvasViewport& vp) {
+                               const CanvasViewport& vp, bool opaque) {
     std::array<SDL_FPoint, 4> p{};
     for (size_t i = 0; i < 4; ++i) {
         const Vec2 w = vp.canvasToWindow(corners[i]);
@@ -232,7 +496,7 @@ void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, con
     });
     // SDL's software renderer samples textured triangles outside the texture once they are
     // scaled (a seam, a repeated slice, or a crash), so textured rectangles are copied instead.
-    if (texture != nullptr && oneColour && copyQuad(texture, p, colors[0])) {
+    if (texture != nullptr && oneColour && copyQuad(texture, p, colors[0], opaque)) {
         return;
     }
     // Texture rows run top-down while the canvas runs bottom-up: the bottom corners take v = 1.
@@ -244,11 +508,14 @@ void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, con
         v[i].tex_coord = kUv[i];
     }
     static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+    if (texture != nullptr) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
     SDL_RenderGeometry(renderer_, texture, v.data(), 4, kIndices.data(), 6);
 }
 
 bool ElementRenderer::copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& p,
-                               SDL_Color color) {
+                               SDL_Color color, bool opaque) {
     // The picture's rightward and upward edges in window pixels.
     const float ux = p[1].x - p[0].x;
     const float uy = p[1].y - p[0].y;
@@ -270,6 +537,9 @@ bool ElementRenderer::copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint
     const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
+    // An opaque picture at full alpha covers what is below: a plain copy, no blending.
+    SDL_SetTextureBlendMode(texture,
+                            opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!mirrored && std::fabs(angle) < 1e-3f) {
         return SDL_RenderCopyF(renderer_, texture, nullptr, &dst) == 0;
     }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Element.h"
@@ -31,6 +32,17 @@ class ElementRenderer {
     void renderTree(const Element& root, const CanvasViewport& viewport);
     /// Called once after each presented frame: lets the caches drop what was not drawn lately.
     void endFrame();
+    /// Looks at what the screens would draw now (kept for drawChanged()); returns its
+    /// fingerprint, equal for equal frames (as sceneHash()).
+    std::uint64_t scan(Screens& screens, const CanvasViewport& viewport);
+    /// Draws the last scan() into a renderer that keeps its picture between frames (the
+    /// software one): only the region that changed since the previous drawChanged(), or
+    /// everything when `full`, the trees changed, a text changed or much moved. Returns the
+    /// fraction of the output drawn (1 = all).
+    float drawChanged(Screens& screens, const CanvasViewport& viewport, bool full);
+    /// A fingerprint of everything render() would draw (shown elements, their rects, pictures,
+    /// colours, texts, clipping): equal fingerprints draw equal frames, so one can be skipped.
+    static std::uint64_t sceneHash(Screens& screens, const CanvasViewport& viewport);
 
     /// The picture texture cache.
     PictureCache& pictures() { return pictures_; }
@@ -46,15 +58,29 @@ class ElementRenderer {
     void drawImage(const Element& e, const Image& image, const CanvasViewport& vp);
     void drawText(const Element& e, const Text& text, const CanvasViewport& vp);
     void drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
-                  const CanvasViewport& vp);
+                  const CanvasViewport& vp, bool opaque = false);
     // Draws a textured rectangle (window corners as drawQuad) with one tint by copying the
     // texture; false if the corners are not a rectangle or the copy failed.
-    bool copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& p, SDL_Color color);
+    bool copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint, 4>& p, SDL_Color color,
+                  bool opaque = false);
     void pushClip(const Element& viewportElement, const CanvasViewport& vp,
                   std::vector<SDL_Rect>& clips);
     void popClip(std::vector<SDL_Rect>& clips);
 
+    // One shown element as scan() saw it: its fingerprint (with its ancestors') and bounds.
+    struct Seen {
+        const Element* element;
+        std::uint64_t hash;
+        Rect bounds;  // canvas
+        bool text;    // draws a text (whose ink may leave its rect)
+    };
+    void scanTree(const Element& e, std::uint64_t parentHash, const Affine2& parentToCanvas,
+                  Rect parentLocal, Vec2 parentSize);
+
     SDL_Renderer* renderer_;
+    std::vector<Seen> seen_, drawn_;  // this scan, and what the picture on screen shows
+    std::uint64_t seenVersion_ = 0, drawnVersion_ = ~0ull;
+    const SDL_Rect* baseClip_ = nullptr;  // while drawing a part of the output
     PictureCache pictures_;
     TextCache texts_;
     std::vector<const Element*> viewports_;  // scroll viewports of the ancestors being drawn

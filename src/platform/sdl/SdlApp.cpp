@@ -13,6 +13,13 @@ namespace {
 constexpr float kMaxFrameTime = 1.0f / 3.0f;
 // Frame rate used when the engine asks for none.
 constexpr int kDefaultFrameRate = 60;
+// Still frames (nothing drawn, nothing timed) before the loop rests, and its period then, s.
+constexpr int kStillFramesBeforeRest = 30;
+constexpr double kRestPeriod = 0.1;
+// Frames drawn after a window event whatever the scene, while the window settles.
+constexpr int kSettleFrames = 10;
+// Shortest time between two frames when input wakes the loop early, s.
+constexpr double kMinFrameGap = 0.004;
 }  // namespace
 
 SdlApp::SdlApp(SdlAppOptions options) {
@@ -24,6 +31,9 @@ SdlApp::SdlApp(SdlAppOptions options) {
     // Each finger is reported once, by its touch events.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer's window pixels go to the screen as they are; SDL would otherwise
+    // upload all of them to a GL texture every frame (a full core on a GPU-less machine).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -32,7 +42,12 @@ SdlApp::SdlApp(SdlAppOptions options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot open window: " + error);
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // Vsync where the driver offers it: presenting never outruns the display.
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    }
     if (renderer_ == nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -42,7 +57,15 @@ SdlApp::SdlApp(SdlAppOptions options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot create renderer: " + error);
     }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        keepsPicture_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        Log::info(std::string("renderer: ") + info.name +
+                  ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? ", vsync" : ", no vsync"));
+    }
     drawer_ = std::make_unique<ElementRenderer>(renderer_);
+    // New picture sizes are rasterised off the main thread: no frame waits for one.
+    drawer_->pictures().setBackground(true);
 }
 
 SdlApp::~SdlApp() {
@@ -84,6 +107,12 @@ void SdlApp::pollEvents(Engine& engine) {
                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Releases arriving after focus moves elsewhere may never come.
             input_->releaseAll();
+        } else if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+                   event.type == SDL_RENDER_DEVICE_RESET) {
+            // Exposed, resized, shown or restored: the window's picture must be drawn again, and
+            // for a few frames more, since the system may still be settling the window's size.
+            redraw_ = true;
+            settleFrames_ = kSettleFrames;
         } else {
             input_->handle(event, window);
         }
@@ -96,34 +125,91 @@ bool SdlApp::frame(Engine& engine, float dt) {
         return false;
     }
     engine.tick(std::clamp(dt, 0.0f, kMaxFrameTime));
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    drawer_->render(engine.screens(), outputViewport());
+    const CanvasViewport output = outputViewport();
+    if (drawer_->pictures().collect() > 0) {
+        redraw_ = true;  // sharper pictures arrived
+    }
+    const long screen = engine.screens().loadCount();
+    const bool newScreen = screen != lastScreen_;
+    const std::uint64_t scene = drawer_->scan(engine.screens(), output);
+    // A frame that would draw what is already on screen is not drawn: an idle app sleeps.
+    if (!redraw_ && scene == shown_) {
+        ++skipped_;
+        return !engine.quitRequested();
+    }
+    if (keepsPicture_) {
+        // The software renderer draws into the window's own pixels, which stay between
+        // frames: only what changed is drawn again.
+        lastDrawn_ = drawer_->drawChanged(engine.screens(), output, redraw_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        drawer_->render(engine.screens(), output);
+        lastDrawn_ = 1;
+    }
     SDL_RenderPresent(renderer_);
     drawer_->endFrame();
+    if (newScreen) {
+        drawer_->pictures().screenChanged();
+        lastScreen_ = screen;
+    }
+    shown_ = scene;
+    redraw_ = settleFrames_ > 0;
+    settleFrames_ = std::max(0, settleFrames_ - 1);
+    ++drawn_;
     return !engine.quitRequested();
 }
 
 int SdlApp::run(Engine& engine) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto clock = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
     Uint64 last = SDL_GetPerformanceCounter();
     double deadline = static_cast<double>(last) / frequency;
     float dt = 1.0f / kDefaultFrameRate;
+    long skippedBefore = skipped_;
+    int stillFrames = 0;
     while (frame(engine, dt)) {
+        // Frames that drew nothing, with nothing timed running: after half a second of them the
+        // loop ticks only a few times a second (input still wakes it at once).
+        const bool still = skipped_ != skippedBefore && !engine.animating();
+        skippedBefore = skipped_;
+        stillFrames = still ? stillFrames + 1 : 0;
         const int fps = engine.clock().targetFrameRate();
-        const double period = 1.0 / (fps > 0 ? fps : kDefaultFrameRate);
-        // Pace against a running deadline so the average rate holds despite SDL_Delay's
-        // millisecond steps; after a long stall the deadline restarts from now.
+        const double period = stillFrames >= kStillFramesBeforeRest
+                                  ? kRestPeriod
+                                  : 1.0 / (fps > 0 ? fps : kDefaultFrameRate);
+        const double frameStart = static_cast<double>(last) / frequency;
+        // Pace against a running deadline so the average rate holds; after a long stall the
+        // deadline restarts from now.
         deadline += period;
-        double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+        double now = clock();
         if (now > deadline + period) {
             deadline = now;
         }
+        // Sleep in the event wait until the next frame is due. While resting, input wakes the
+        // loop at once (a first touch sounds sooner, frames still kMinFrameGap apart); otherwise
+        // input waits for the deadline, so a stream of moves never runs frames faster.
+        const bool resting = period == kRestPeriod;
         while (now < deadline) {
-            const double wait = deadline - now;
-            SDL_Delay(wait > 0.002 ? static_cast<Uint32>((wait - 0.001) * 1000.0) : 0);
-            now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+            SDL_PumpEvents();
+            const bool pending =
+                SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+            if (pending && resting && now - frameStart >= kMinFrameGap) {
+                deadline = now;
+                break;
+            }
+            const double until = pending && resting ? frameStart + kMinFrameGap : deadline;
+            const int ms = static_cast<int>((until - now) * 1000.0);
+            if (ms <= 0) {
+                break;  // under a millisecond early: no spinning
+            }
+            if (pending) {
+                SDL_Delay(static_cast<Uint32>(ms));
+            } else {
+                SDL_WaitEventTimeout(nullptr, ms);
+            }
+            now = clock();
         }
         const Uint64 counter = SDL_GetPerformanceCounter();
         dt = static_cast<float>(static_cast<double>(counter - last) / frequency);

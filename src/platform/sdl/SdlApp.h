@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -42,9 +43,16 @@ class SdlApp {
 
     /// Runs frames until the window is closed or engine.requestQuit(); returns the exit code.
     int run(Engine& engine);
-    /// One frame: polls events, ticks the engine by `dt` seconds, draws and presents.
-    /// Returns false once the loop should end.
+    /// One frame: polls events, ticks the engine by `dt` seconds, then draws and presents if
+    /// anything drawn changed (or the window needs it). Returns false once the loop should end.
     bool frame(Engine& engine, float dt);
+    /// Frames drawn and presented so far.
+    long drawnFrames() const { return drawn_; }
+    /// Frames ticked without drawing, because nothing on screen changed.
+    long skippedFrames() const { return skipped_; }
+    /// Fraction of the window the last drawn frame drew again (1 = all; the software renderer
+    /// draws only what changed).
+    float lastDrawnFraction() const { return lastDrawn_; }
 
     /// Canvas mapping of the window in window points (mouse and touch space).
     CanvasViewport windowViewport() const;
@@ -65,6 +73,13 @@ class SdlApp {
     std::unique_ptr<SdlInput> input_;  // bound to the engine passed to frame()
     Input* inputTarget_ = nullptr;
     bool quit_ = false;
+    bool redraw_ = true;         // the window lost its picture (exposed, resized, reset)
+    int settleFrames_ = 0;       // frames still to draw after a window event
+    bool keepsPicture_ = false;  // software renderer: the window's pixels stay between frames
+    float lastDrawn_ = 0;
+    std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
+    long drawn_ = 0, skipped_ = 0;
+    long lastScreen_ = -1;  // Screens::loadCount() of the screen drawn last
 };
 
 }  // namespace engine::sdl

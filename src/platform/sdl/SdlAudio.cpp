@@ -3,181 +3,360 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 
 namespace engine::sdl {
 
 namespace {
 constexpr int kFrequency = 44100;
-constexpr int kInitialChannels = 32;
+constexpr int kInitialVoices = 32;
 
-// Starts SDL audio and opens the mixer with the smallest buffer the device takes; 0 if none.
-int openMixer() {
+// Starts SDL audio and opens a device with the smallest buffer it takes; 0 if none.
+SDL_AudioDeviceID openDevice(void* self, SDL_AudioCallback callback, int& frames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("cannot start SDL audio: ") + SDL_GetError());
         return 0;
     }
-    Mix_Init(MIX_INIT_OGG);
     // A small buffer keeps the time from touch to sound short; some devices refuse it.
-    for (int frames : {256, 512}) {
-        if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, frames) == 0) {
-            return frames;
+    for (int f : {256, 512}) {
+        SDL_AudioSpec want{};
+        want.freq = kFrequency;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = static_cast<Uint16>(f);
+        want.callback = callback;
+        want.userdata = self;
+        SDL_AudioSpec have{};
+        // No changes allowed: SDL converts, so the mix always runs at 44100 Hz stereo.
+        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (id != 0) {
+            frames = f;
+            return id;
         }
-        Log::warning("cannot open audio with " + std::to_string(frames) +
-                     " frames: " + Mix_GetError());
+        Log::warning("cannot open audio with " + std::to_string(f) + " frames: " + SDL_GetError());
     }
-    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
 }
 
+double engineNow() {
+    Engine* e = Engine::currentOrNull();
+    return e ? e->clock().unscaledTime() : 0.0;
+}
+
+// Holds the device's lock (the callback's) for a scope; nothing when no device is open.
+class DeviceLock {
+  public:
+    explicit DeviceLock(SDL_AudioDeviceID id) : id_(id) {
+        if (id_ != 0)
+            SDL_LockAudioDevice(id_);
+    }
+    ~DeviceLock() {
+        if (id_ != 0)
+            SDL_UnlockAudioDevice(id_);
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+  private:
+    SDL_AudioDeviceID id_;
+};
+
 }  // namespace
 
 SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile) {
-    bufferFrames_ = openMixer();
-    if (bufferFrames_ == 0 && captureFile) {
-        // Without a sound device the recording still works, mixed by SDL's silent driver.
+    device_ = openDevice(this, &SdlAudio::callback, bufferFrames_);
+    if (device_ == 0 && captureFile) {
+        // Without a sound device the recording still works, mixed on SDL's silent driver.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        bufferFrames_ = openMixer();
+        device_ = openDevice(this, &SdlAudio::callback, bufferFrames_);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        if (bufferFrames_ != 0) {
+        if (device_ != 0) {
             Log::warning("no audio device; sound is only recorded");
         }
     }
-    open_ = bufferFrames_ != 0;
+    open_ = device_ != 0;
+    voices_.resize(kInitialVoices);
     if (!open_) {
+        bufferFrames_ = 0;
         Log::error("no audio device; voices stay silent");
         return;
     }
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    sampleRate_ = frequency;
-    Log::info("audio open: " + std::to_string(frequency) + " Hz, " + std::to_string(channels) +
-              " channels, " + std::to_string(bufferFrames_) + " frames");
-    Mix_AllocateChannels(kInitialChannels);
-    voiceVolume_.assign(kInitialChannels, 1.0f);
-    used_.assign(kInitialChannels, false);
+    sampleRate_ = kFrequency;
+    scratch_.assign(size_t(bufferFrames_) * 2, 0.0f);
+    Log::info("audio open: " + std::to_string(sampleRate_) + " Hz, 2 channels, " +
+              std::to_string(bufferFrames_) + " frames");
     if (captureFile) {
-        if (format == AUDIO_S16LSB && capture_.open(*captureFile, frequency, channels)) {
-            Mix_SetPostMix(&SdlAudio::postMix, this);
+        if (AUDIO_S16SYS == AUDIO_S16LSB && capture_.open(*captureFile, sampleRate_, 2)) {
+            capturing_ = true;
         } else {
             Log::error("cannot capture audio to " + captureFile->string());
         }
     }
+    worker_ = std::thread(&SdlAudio::decodeLoop, this);
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlAudio::~SdlAudio() {
     stopCapture();
     if (open_) {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
-    }
-    for (auto& [file, chunk] : chunks_) {
-        Mix_FreeChunk(chunk);
-    }
-    chunks_.clear();
-    if (open_) {
-        Mix_Quit();
+        // Waits for a running callback; none runs afterwards.
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        {
+            std::lock_guard lock(cacheMutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        worker_.join();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    voices_.clear();
+    cache_.clear();
 }
 
 void SdlAudio::stopCapture() {
-    if (capture_.isOpen()) {
-        // Takes the audio lock, so the callback has finished before the file closes.
-        Mix_SetPostMix(nullptr, nullptr);
+    if (capturing_) {
+        {
+            DeviceLock lock(device_);
+            capturing_ = false;
+        }
         capture_.close();
     }
 }
 
-void SdlAudio::postMix(void* self, Uint8* stream, int len) {
-    static_cast<SdlAudio*>(self)->capture_.write(stream, static_cast<size_t>(len));
+double SdlAudio::outputLatency() const {
+    return open_ ? 1.0 / 30 + double(bufferFrames_) / sampleRate_ : 0.0;
+}
+
+long long SdlAudio::streamFrames() const {
+    DeviceLock lock(device_);
+    return mixed_;
+}
+
+int SdlAudio::channelCount() const {
+    DeviceLock lock(device_);
+    return int(voices_.size());
+}
+
+float SdlAudio::voiceVolume(int voice) const {
+    DeviceLock lock(device_);
+    return validVoice(voice) ? voices_[size_t(voice)].volume : 0.0f;
 }
 
 int SdlAudio::createVoice() {
-    auto free = std::find(used_.begin(), used_.end(), false);
-    if (free == used_.end()) {
-        const size_t grown = std::max<size_t>(used_.size() * 2, kInitialChannels);
-        if (open_) {
-            Mix_AllocateChannels(static_cast<int>(grown));
-        }
-        used_.resize(grown, false);
-        voiceVolume_.resize(grown, 1.0f);
-        free = std::find(used_.begin(), used_.end(), false);
+    DeviceLock lock(device_);
+    auto free = std::find_if(voices_.begin(), voices_.end(), [](auto& v) { return !v.used; });
+    if (free == voices_.end()) {
+        voices_.resize(std::max<size_t>(voices_.size() * 2, kInitialVoices));
+        free = std::find_if(voices_.begin(), voices_.end(), [](auto& v) { return !v.used; });
     }
-    *free = true;
-    const int voice = static_cast<int>(free - used_.begin());
-    voiceVolume_[voice] = 1.0f;
-    applyVolume(voice);
-    return voice;
+    *free = Voice{};
+    free->used = true;
+    return int(free - voices_.begin());
 }
 
 void SdlAudio::destroyVoice(int voice) {
-    if (voice < 0 || voice >= static_cast<int>(used_.size())) {
-        return;
-    }
-    stop(voice);
-    used_[voice] = false;
+    DeviceLock lock(device_);
+    if (validVoice(voice))
+        voices_[size_t(voice)] = Voice{};
 }
 
-Mix_Chunk* SdlAudio::chunkFor(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    auto it = chunks_.find(name);
-    if (it != chunks_.end()) {
-        return it->second;
+SdlAudio::Entry& SdlAudio::entryFor(const std::string& file) {
+    auto [it, fresh] = cache_.try_emplace(file);
+    if (fresh) {
+        queue_.push_back(file);
+        wake_.notify_one();
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(name.c_str());
-    if (chunk == nullptr) {
-        Log::error("cannot load clip " + name + ": " + Mix_GetError());
-    }
-    // A failed file is remembered too, so a missing clip is logged once, not per touch.
-    chunks_.emplace(name, chunk);
-    return chunk;
+    return it->second;
 }
 
 void SdlAudio::preload(const Clip& clip) {
-    if (open_) {
-        chunkFor(clip.file);
+    if (!open_)
+        return;
+    std::lock_guard lock(cacheMutex_);
+    entryFor(clip.file.string()).claims++;
+}
+
+void SdlAudio::unload(const Clip& clip) {
+    if (!open_)
+        return;
+    std::lock_guard lock(cacheMutex_);
+    auto it = cache_.find(clip.file.string());
+    if (it == cache_.end() || --it->second.claims > 0)
+        return;
+    // A file that failed stays known, so it is never decoded (nor leaked by the decoder) again.
+    if (it->second.state == State::Failed)
+        return;
+    std::erase(queue_, it->first);
+    cache_.erase(it);
+}
+
+bool SdlAudio::isDecoded(const Clip& clip) const {
+    std::lock_guard lock(cacheMutex_);
+    auto it = cache_.find(clip.file.string());
+    return it != cache_.end() && it->second.state != State::Queued;
+}
+
+size_t SdlAudio::decodedBytes() const {
+    std::lock_guard lock(cacheMutex_);
+    size_t n = 0;
+    for (auto& [file, e] : cache_)
+        n += e.data ? e.data->bytes() : 0;
+    return n;
+}
+
+size_t SdlAudio::failedClips() const {
+    std::lock_guard lock(cacheMutex_);
+    return size_t(std::count_if(cache_.begin(), cache_.end(),
+                                [](auto& kv) { return kv.second.state == State::Failed; }));
+}
+
+void SdlAudio::waitForDecoding() {
+    std::unique_lock lock(cacheMutex_);
+    idle_.wait(lock, [&] { return (queue_.empty() && !decoding_) || quit_ || !open_; });
+}
+
+void SdlAudio::decodeLoop() {
+    std::unique_lock lock(cacheMutex_);
+    while (true) {
+        wake_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+        if (quit_)
+            return;
+        const std::string file = queue_.front();
+        queue_.pop_front();
+        decoding_ = true;
+        lock.unlock();
+        std::string error;
+        auto data = decodeClip(file, sampleRate_, &error);
+        if (!data)
+            Log::error("cannot load clip " + file + ": " + error);
+        lock.lock();
+        decoding_ = false;
+        auto it = cache_.find(file);
+        if (it != cache_.end() && it->second.state == State::Queued) {
+            it->second.state = data ? State::Ready : State::Failed;
+            it->second.data = data;
+            // Starts that came before the samples begin now, or at their due frame if later.
+            DeviceLock device(device_);
+            for (Voice& v : voices_) {
+                if (v.used && v.playing && v.waitingFor == file) {
+                    v.waitingFor.clear();
+                    v.data = data;
+                    v.start = std::max(v.due, mixed_);
+                    v.playing = data != nullptr;
+                }
+            }
+        }
+        if (queue_.empty())
+            idle_.notify_all();
+    }
+}
+
+long long SdlAudio::frameFor(double due) {
+    const double now = engineNow();
+    const double latency = outputLatency() * sampleRate_;
+    const double nowFrame = now * sampleRate_ + offset_;
+    // Engine time and the device's clock are tied once and kept, so starts of one grid keep
+    // their spacing to the sample; a drift beyond the latency's slack ties them again.
+    if (!anchored_ || nowFrame < double(mixed_ + bufferFrames_) ||
+        nowFrame > double(mixed_) + latency + sampleRate_ / 10.0) {
+        offset_ = double(mixed_) + latency - now * sampleRate_;
+        anchored_ = true;
+    }
+    return std::max(mixed_, std::llround(due * sampleRate_ + offset_));
+}
+
+void SdlAudio::start(int voice, const Clip& clip, float volume, std::optional<double> due) {
+    if (!open_ || !validVoice(voice))
+        return;
+    const std::string file = clip.file.string();
+    std::lock_guard cache(cacheMutex_);
+    Entry& entry = entryFor(file);
+    DeviceLock lock(device_);
+    Voice& v = voices_[size_t(voice)];
+    if (!v.used)
+        return;
+    v.volume = std::clamp(volume, 0.0f, 1.0f);
+    v.start = v.due = due ? frameFor(*due) : mixed_;
+    v.waitingFor.clear();
+    v.data.reset();
+    v.playing = false;
+    switch (entry.state) {
+        case State::Ready:
+            v.data = entry.data;
+            v.playing = true;
+            break;
+        case State::Queued:
+            Log::warning("clip " + clip.resourcePath + " is still decoding; it sounds when ready");
+            v.waitingFor = file;
+            v.playing = true;
+            break;
+        case State::Failed:  // logged once by the decoder
+            break;
     }
 }
 
 void SdlAudio::play(int voice, const Clip& clip, float volume) {
-    if (!open_ || voice < 0 || voice >= static_cast<int>(used_.size())) {
-        return;
-    }
-    Mix_Chunk* chunk = chunkFor(clip.file);
-    Mix_HaltChannel(voice);
-    voiceVolume_[voice] = std::clamp(volume, 0.0f, 1.0f);
-    applyVolume(voice);
-    if (chunk != nullptr && Mix_PlayChannel(voice, chunk, 0) < 0) {
-        Log::warning(std::string("cannot play clip: ") + Mix_GetError());
-    }
+    start(voice, clip, volume, std::nullopt);
+}
+
+void SdlAudio::playAt(int voice, const Clip& clip, float volume, double due) {
+    start(voice, clip, volume, due);
 }
 
 void SdlAudio::stop(int voice) {
-    if (open_ && voice >= 0 && voice < static_cast<int>(used_.size())) {
-        Mix_HaltChannel(voice);
+    DeviceLock lock(device_);
+    if (validVoice(voice)) {
+        voices_[size_t(voice)].playing = false;
+        voices_[size_t(voice)].waitingFor.clear();
     }
 }
 
 bool SdlAudio::isPlaying(int voice) const {
-    return open_ && voice >= 0 && voice < static_cast<int>(used_.size()) && Mix_Playing(voice) != 0;
+    DeviceLock lock(device_);
+    return open_ && validVoice(voice) && voices_[size_t(voice)].playing;
 }
 
 void SdlAudio::setVolume(int voice, float volume) {
-    if (voice < 0 || voice >= static_cast<int>(voiceVolume_.size())) {
-        return;
-    }
-    voiceVolume_[voice] = std::clamp(volume, 0.0f, 1.0f);
-    applyVolume(voice);
+    DeviceLock lock(device_);
+    if (validVoice(voice))
+        voices_[size_t(voice)].volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
-void SdlAudio::applyVolume(int channel) {
-    if (open_) {
-        Mix_Volume(channel, static_cast<int>(std::lround(MIX_MAX_VOLUME * voiceVolume_[channel])));
+void SdlAudio::callback(void* self, Uint8* stream, int len) {
+    static_cast<SdlAudio*>(self)->mix(stream, len);
+}
+
+void SdlAudio::mix(Uint8* stream, int len) {
+    const long long frames = len / int(2 * sizeof(Sint16));
+    if (scratch_.size() < size_t(frames) * 2)
+        scratch_.resize(size_t(frames) * 2);
+    std::fill(scratch_.begin(), scratch_.begin() + frames * 2, 0.0f);
+    const long long begin = mixed_, end = mixed_ + frames;
+    for (Voice& v : voices_) {
+        if (!v.used || !v.playing || !v.data || v.start >= end)
+            continue;
+        const long long from = std::max(begin, v.start);
+        const long long src = from - v.start;
+        const long long n = std::min(end - from, (long long)v.data->frames() - src);
+        if (n > 0) {
+            const short* in = v.data->stereo.data() + 2 * src;
+            float* out = scratch_.data() + 2 * (from - begin);
+            const float gain = v.volume * ClipData::kScale;
+            for (long long i = 0; i < 2 * n; ++i)
+                out[i] += float(in[i]) * gain;
+        }
+        if (src + std::max(0LL, n) >= (long long)v.data->frames())
+            v.playing = false;
     }
+    auto* pcm = reinterpret_cast<Sint16*>(stream);
+    for (long long i = 0; i < frames * 2; ++i)
+        pcm[i] = Sint16(std::lround(std::clamp(scratch_[size_t(i)], -1.0f, 1.0f) * 32767.0f));
+    mixed_ = end;
+    if (capturing_)
+        capture_.write(stream, size_t(len));
 }
 
 }  // namespace engine::sdl

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -13,6 +14,7 @@ struct CachedTexture {
     int width = 0;                   ///< Texture width, px.
     int height = 0;                  ///< Texture height, px.
     long lastUsed = 0;               ///< Frame number of the last lookup.
+    bool opaque = false;             ///< Every pixel fully opaque (drawn without blending).
 };
 
 /// Textures of one renderer by key; one not looked up for `evictAfterFrames` frames is dropped.
@@ -44,8 +46,9 @@ class TextureCache {
 
     /// Uploads `surface` (freed here) as the alpha-blended texture under `key`; null if the
     /// upload fails (SDL_GetError says why).
-    const CachedTexture* insert(Key key, SDL_Surface* surface) {
+    const CachedTexture* insert(Key key, SDL_Surface* surface, bool opaque = false) {
         CachedTexture entry;
+        entry.opaque = opaque;
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         entry.width = surface->w;
         entry.height = surface->h;
@@ -73,6 +76,22 @@ class TextureCache {
 
     /// Number of cached textures.
     size_t size() const { return entries_.size(); }
+    /// Frames ended so far (the value lastUsed is compared with).
+    long frame() const { return frame_; }
+    /// Drops the textures not looked up since `frame`; returns their keys.
+    std::vector<Key> dropUnusedSince(long frame) {
+        std::vector<Key> dropped;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.lastUsed < frame) {
+                SDL_DestroyTexture(it->second.texture);
+                dropped.push_back(it->first);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return dropped;
+    }
 
   private:
     SDL_Renderer* renderer_;

@@ -1,0 +1,101 @@
+// Drawing only what changed leaves the same pixels as drawing everything: after moves, fades,
+// a parent's scale, a rotation and a new element, the kept picture equals a fresh full frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "SurfacePixels.h"
+#include "platform/Image.h"
+#include "platform/headless/Headless.h"
+#include "platform/sdl/ElementRenderer.h"
+#include "platform/sdl/Screenshot.h"
+
+using namespace engine;
+using namespace engine::sdl;
+
+namespace {
+
+constexpr int kW = 480, kH = 270;
+
+Element& box(Element& parent, const std::string& name, Rect r, Color c) {
+    Element& e = parent.createChild(name);
+    e.rect().anchorMin = e.rect().anchorMax = {0, 0};
+    e.rect().pivot = {0.5f, 0.5f};
+    e.rect().anchoredPosition = {r.x, r.y};
+    e.rect().sizeDelta = {r.w, r.h};
+    e.addComponent<Image>().color = c;
+    return e;
+}
+
+// Channels that differ by more than one step between the two surfaces.
+int differingPixels(SDL_Surface* a, SDL_Surface* b) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const sdltest::Rgba p = sdltest::pixel(a, x, y), q = sdltest::pixel(b, x, y);
+            n += std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(IncrementalDraw, KeptPictureEqualsAFullFrameAfterEachChange) {
+    HeadlessEngine h;
+    Element& root = h.screens().currentRoot();
+    Element& a = box(root, "A", {300, 300, 200, 120}, {0.1f, 0.7f, 0.6f, 1});
+    Element& b = box(root, "B", {900, 600, 300, 300}, {0.9f, 0.5f, 0.1f, 1});
+    Element& group = box(root, "Group", {1400, 400, 400, 400}, {0.2f, 0.2f, 0.3f, 1});
+    box(group, "Child", {100, 100, 80, 80}, {1, 1, 1, 1});
+    Element& d = box(root, "D", {600, 900, 300, 40}, {0.5f, 0.9f, 0.5f, 1});
+
+    auto surface =
+        sdltest::own(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+    ASSERT_NE(renderer, nullptr);
+    {
+        ElementRenderer drawer(renderer);
+        const CanvasViewport vp(kW, kH);
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+            bool partial;  // expected to draw less than the whole output
+        };
+        const Step steps[] = {
+            {"first frame", [] {}, false},
+            {"a box moves", [&] { a.rect().anchoredPosition.x += 90; }, true},
+            {"a box fades", [&] { b.getComponent<Image>()->color.a = 0.4f; }, true},
+            {"a parent grows",
+             [&] {
+                 group.rect().localScale = {1.3f, 1.3f, 1};
+             },
+             true},
+            {"a bar turns", [&] { d.rect().rotation = 25; }, true},
+            {"a box appears",
+             [&] {
+                 box(root, "E", {200, 800, 100, 100}, {1, 0, 0, 1});
+             },
+             false},
+            {"nothing", [] {}, true},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            s.change();
+            drawer.scan(h.screens(), vp);
+            const float drawn = drawer.drawChanged(h.screens(), vp, false);
+            if (s.partial) {
+                EXPECT_LT(drawn, 0.5f);
+            } else {
+                EXPECT_EQ(drawn, 1.0f);
+            }
+            auto full = sdltest::own(renderOffscreen(h.screens().roots()[0] != nullptr
+                                                         ? std::vector<const Element*>{&root}
+                                                         : std::vector<const Element*>{},
+                                                     kW, kH));
+            ASSERT_NE(full, nullptr);
+            EXPECT_EQ(differingPixels(surface.get(), full.get()), 0);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+}

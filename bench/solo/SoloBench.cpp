@@ -1,6 +1,9 @@
-// The "Solo" screen on the SDL mixer (dummy driver) and the real clips: its start with every
-// voice made from a cold clip cache, and the frame of a touch on a note afterwards.
+// The "Solo" screen on the SDL audio backend (dummy driver) and the real clips: its start with
+// every voice made from a cold clip cache (main thread, then the worker's decoding), and the
+// frame of a touch on a note once the screen is shown.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +29,7 @@ std::filesystem::path assets() {
 struct Rig {
     std::filesystem::path data;
     std::unique_ptr<engine::Engine> engine;
+    engine::sdl::SdlAudio* audio = nullptr;
     Rig() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
@@ -34,7 +38,9 @@ struct Rig {
         Logic::ResourceManager::ResetForTests();
         char tmpl[] = "/tmp/six_solo_bench_XXXXXX";
         data = mkdtemp(tmpl);
-        engine = std::make_unique<engine::Engine>(std::make_unique<engine::sdl::SdlAudio>(),
+        auto backend = std::make_unique<engine::sdl::SdlAudio>();
+        audio = backend.get();
+        engine = std::make_unique<engine::Engine>(std::move(backend),
                                                   std::make_unique<engine::HeadlessDevice>(data),
                                                   engine::Resources(assets()));
         engine->screens().registerScreen("Solo", app::buildSoloScreen);
@@ -51,7 +57,9 @@ struct Rig {
 };
 
 // Loading "Solo" and running the frame on which it starts: 78 notes, 40 voices, both lists.
+// The time is the main thread's; decode_ms is how long the worker then needs for the 40 clips.
 void BM_SoloScreenStart(benchmark::State& state) {
+    double decodeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto rig = std::make_unique<Rig>();
@@ -61,21 +69,29 @@ void BM_SoloScreenStart(benchmark::State& state) {
         rig->engine->tick(1.0f / 60);
         rig->engine->tick(1.0f / 60);
         state.PauseTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        rig->audio->waitForDecoding();
+        decodeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count();
         state.counters["voices"] = double(Logic::ResourceManager::_audioSources.size());
         rig.reset();
         state.ResumeTiming();
     }
+    state.counters["decode_ms"] = decodeMs / double(state.iterations());
     state.counters["goal_ms"] = 30;
 }
 BENCHMARK(BM_SoloScreenStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The frame of a touch on a note the screen has not played before; a clip decoded on this
-// frame would show as milliseconds here.
+// The frame of a touch on a note the screen has not played before, once the worker has decoded
+// the screen's clips (well before a finger gets there); decoded_on_touch counts bytes decoded
+// during the touch frames, which must stay 0.
 void BM_SoloTouchFrame(benchmark::State& state) {
     Rig rig;
     rig.engine->screens().loadNow("Solo");
     rig.engine->tick(1.0f / 60);
     rig.engine->tick(1.0f / 60);
+    rig.audio->waitForDecoding();
+    const size_t decoded = rig.audio->decodedBytes();
     auto& strings = Controller::ScaleModeController::Instance()->strings;
     int i = 0;
     for (auto _ : state) {
@@ -86,6 +102,7 @@ void BM_SoloTouchFrame(benchmark::State& state) {
         rig.engine->input().pointerUp(0, at);
         rig.engine->tick(1.0f / 60);
     }
+    state.counters["decoded_on_touch"] = double(rig.audio->decodedBytes() - decoded);
     state.counters["goal_ms"] = 16.7;
 }
 BENCHMARK(BM_SoloTouchFrame)->Unit(benchmark::kMicrosecond);

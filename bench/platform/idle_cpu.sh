@@ -26,15 +26,15 @@ xvfb=$!
 sleep 1
 
 # A profile past the terms and the intro pages, so the window opens on "Guitar".
-cat > "$work/first.txt" <<'SCRIPT'
-wait 0.5
-tap @acceptBtn
+mkdir -p "$work/data"
+cat > "$work/data/userPortrait.json" <<'JSON'
+{"first_Open":false,"isBeginner":false,"isReviewed":false,"lastReviewTimestamp":0,"PatLibViewed":false,"GuitarLibViewd":false,"ChordLibViewed":false,"SongPlayTimes":0,"isTermAccept":true,"playChordsCount":0,"playProgressionCount":0}
+JSON
+cat > "$work/check.txt" <<'SCRIPT'
 wait 4
-tap @Continue
-wait 2
 expect-screen Guitar
 SCRIPT
-"$APP" --script "$work/first.txt" --data-dir "$work/data" >/dev/null 2>&1 || {
+"$APP" --script "$work/check.txt" --data-dir "$work/data" >/dev/null 2>&1 || {
   echo "idle CPU: could not reach Guitar"; exit 1; }
 
 measure() {  # $1 = label

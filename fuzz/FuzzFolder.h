@@ -16,7 +16,8 @@ inline const std::filesystem::path& folder() {
     struct Folder {
         std::filesystem::path path;
         Folder() {
-            std::string tmpl = (std::filesystem::temp_directory_path() / "six_fuzz_XXXXXX").string();
+            std::string tmpl =
+                (std::filesystem::temp_directory_path() / "six_fuzz_XXXXXX").string();
             if (mkdtemp(tmpl.data()) == nullptr) {
                 abort();
             }
@@ -34,8 +35,8 @@ inline const std::filesystem::path& folder() {
 /// Writes `bytes` to `name` in the folder, replacing it; returns its path.
 inline std::filesystem::path put(const std::string& name, std::string_view bytes) {
     const std::filesystem::path p = folder() / name;
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                               static_cast<long>(bytes.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<long>(bytes.size()));
     return p;
 }
 

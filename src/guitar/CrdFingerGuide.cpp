@@ -46,7 +46,8 @@ void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
     for (int f : frets)
         if (f >= 0 && f < lowestFret)
             lowestFret = f;
-    if (lowestFret <= 1)
+    // No pressed string (or only the first fret): the diagram starts at the nut.
+    if (lowestFret <= 1 || lowestFret > kMaxFret)
         lowestFret = 1;
     for (size_t j = 0; j < fretLables.size(); ++j)
         if (fretLables[j] != nullptr)

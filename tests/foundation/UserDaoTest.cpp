@@ -105,6 +105,24 @@ TEST_F(UserDaoTest, DamagedProfileIsKeptBeforeItIsReplaced) {
     EXPECT_EQ(damagedCopies("/userPortrait.json").size(), 2u);
 }
 
+// Chords of a damaged chord-bar file whose frets or fingers no neck has are refused, with a
+// line in the log; the others stay in the bar.
+TEST_F(UserDaoTest, ChordBarRefusesChordsOffTheNeck) {
+    put(dataFile("chord_collection.json"),
+        R"({"chordCollectionList":[)"
+        R"({"id":1,"full":"C","frets":"-1,3,2,0,1,0","fingers":"0,3,2,0,1,0"},)"
+        R"({"id":2,"full":"Bad","frets":"-2147483648,0,0,0,0,0","fingers":"0,0,0,0,0,0"},)"
+        R"({"id":3,"full":"Bad","frets":"0,0,0,0,0,0","fingers":"0,0,9,0,0,0"},)"
+        R"({"id":4,"full":"G","frets":"3,2,0,0,0,3","fingers":"2,1,0,0,0,3"}]})");
+    std::vector<int> ids;
+    for (const Chord& c : UserChordDao::GetChordsFromFile()) {
+        ids.push_back(c.Id);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1, 4}));
+    EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "Chord 2 of"));
+    EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "Chord 3 of"));
+}
+
 TEST_F(UserDaoTest, EmptyOrDamagedFilesReadAsDefaultsUntouched) {
     struct Case {
         const char* file;

@@ -22,8 +22,11 @@ deps:
 	  fi; \
 	fi
 
+# CMAKE_ARGS adds to the configuration (.ci/run uses it for the sanitizer build).
+CMAKE_ARGS ?=
+
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -166,10 +166,10 @@ double gaussPower(const std::vector<double>& xw, double hz, int rate) {
 }
 
 // Frequency of the partial near `nearHz`, a method of this test alone: in short Gaussian-
-// windowed frames (0.2 s, every 0.05 s) over 0.15-1.15 s, the power-weighted centre of the
-// partial's spectral peak, which is symmetric whatever its decay, averaged over the frames so
-// every moment counts alike. Two strings of a course merge into one peak whose centre lies
-// between them.
+// windowed frames (0.2 s, every 0.05 s) over 0.15-2.3 s (the whole tone before its fade), the
+// power-weighted centre of the partial's spectral peak, which is symmetric whatever its decay,
+// averaged over the frames so every moment counts alike. Two strings of a course merge into one
+// peak whose centre lies between them.
 struct Peak {
     double hz = 0.0;
     double stderrCents = 0.0;  // standard error of the mean over the frames, cents
@@ -178,7 +178,7 @@ Peak spectralPeak(const Clip& c, double nearHz, double searchCents) {
     const auto frame = static_cast<std::size_t>(0.2 * c.rate);
     const auto hop = static_cast<std::size_t>(0.05 * c.rate);
     const auto from = static_cast<std::size_t>(0.15 * c.rate);
-    const auto to = static_cast<std::size_t>(1.15 * c.rate);
+    const auto to = static_cast<std::size_t>(2.3 * c.rate);
     if (c.samples.size() < to) {
         return {};
     }

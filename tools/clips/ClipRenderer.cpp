@@ -157,7 +157,7 @@ std::vector<float> ClipRenderer::renderInTune(const ClipJob& job) {
                 const std::vector<float> mix = render(job, all);
                 const std::size_t from = static_cast<std::size_t>(0.15 * kSampleRate);
                 const std::size_t to =
-                    std::min(mix.size(), static_cast<std::size_t>(1.15 * kSampleRate));
+                    std::min(mix.size(), static_cast<std::size_t>(2.3 * kSampleRate));
                 r.hz =
                     measurePartial(mix.data() + from, to - from, kSampleRate, v.hz, job.pitchHz).hz;
             } else {

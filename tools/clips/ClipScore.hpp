@@ -39,7 +39,7 @@ struct ClipJob {
 };
 
 /// Version of the clip recipes; bump when the musical content or processing changes.
-inline constexpr int kRendererVersion = 7;
+inline constexpr int kRendererVersion = 8;
 
 /// Lowest and highest tone number with a clip per instrument.
 inline constexpr int kFirstTone = 3;

@@ -32,10 +32,11 @@ PartialReading measurePartial(const float* x, std::size_t n, int rate, double ne
                               double spacingHz);
 
 /// The tuner's reading of the tone in `samples` (mono, `rate` Hz) that should sound near
-/// `nominalHz`, over `fromSec`..`toSec`: the fundamental, or where it is weaker than
-/// kPresentLevel of the strongest of the first eight partials, the lowest present partial
+/// `nominalHz`, over `fromSec`..`toSec` (by default the whole tone between attack and fade, so
+/// a wavering sample is read as the mean of many frames): the fundamental, or where it is weaker
+/// than kPresentLevel of the strongest of the first eight partials, the lowest present partial
 /// divided by its number.
 TunerReading measureTuner(const std::vector<float>& samples, int rate, double nominalHz,
-                          double fromSec = 0.15, double toSec = 1.15);
+                          double fromSec = 0.15, double toSec = 2.3);
 
 }  // namespace Clips

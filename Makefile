@@ -46,11 +46,14 @@ clean:
 	rm -rf $(BUILD)
 
 # Fuzzing (clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer) in its own build
-# folder: each target runs FUZZ_SECONDS from its committed corpus under fuzz/corpus/.
+# folder: each target runs FUZZ_SECONDS from its committed corpus under fuzz/corpus/, or, with
+# FUZZ_RUNS set, that many inputs from a fixed seed (the same result on every run: CI).
 # New inputs go to $(FUZZ_BUILD)/corpus, never into the committed one; crashes to
 # $(FUZZ_BUILD)/crashes.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?=
+FUZZ_LIMIT = $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS) -seed=1,-max_total_time=$(FUZZ_SECONDS))
 FUZZ_TARGETS := records chord_rows script event_track settings
 FUZZ_FLAGS := -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
 
@@ -63,14 +66,16 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	@mkdir -p $(FUZZ_BUILD)/crashes
-	@for t in $(FUZZ_TARGETS); do \
+	@failed=""; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
-	  echo "== fuzz_$$t ($(FUZZ_SECONDS) s)"; \
-	  if ! UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+	  echo "== fuzz_$$t ($(FUZZ_LIMIT))"; \
+	  if UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    $(FUZZ_BUILD)/fuzz/fuzz_$$t $(FUZZ_LIMIT) -max_len=65536 -timeout=10 \
 	      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- \
 	      $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t > $(FUZZ_BUILD)/fuzz_$$t.log 2>&1; then \
-	    tail -n 60 $(FUZZ_BUILD)/fuzz_$$t.log; exit 1; \
+	    grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' $(FUZZ_BUILD)/fuzz_$$t.log; \
+	  else \
+	    tail -n 60 $(FUZZ_BUILD)/fuzz_$$t.log; failed="$$failed fuzz_$$t"; \
 	  fi; \
-	  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' $(FUZZ_BUILD)/fuzz_$$t.log; \
-	done
+	done; \
+	if [ -n "$$failed" ]; then echo "Fuzz findings in:$$failed (inputs in $(FUZZ_BUILD)/crashes)"; exit 1; fi

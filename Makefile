@@ -47,7 +47,7 @@ clean:
 
 # Fuzzing (clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer) in its own build
 # folder: each target runs FUZZ_SECONDS from its committed corpus under fuzz/corpus/, or, with
-# FUZZ_RUNS set, that many inputs from a fixed seed (the same result on every run: CI).
+# FUZZ_RUNS set, that many inputs from a fixed seed (a pass of bounded length: CI).
 # New inputs go to $(FUZZ_BUILD)/corpus, never into the committed one; crashes to
 # $(FUZZ_BUILD)/crashes.
 FUZZ_BUILD ?= build-fuzz

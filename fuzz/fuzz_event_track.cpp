@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (engine::Log::setEcho(false), true);
     (void)quiet;
     engine::Log::clear();
-    fuzz::put("track.mid", std::string_view(reinterpret_cast<const char*>(data), size));
-    // A fresh Resources each time: the cache must not hide a new file.
-    engine::Resources resources(fuzz::folder());
+    const fuzz::Folder folder;
+    folder.put("track.mid", std::string_view(reinterpret_cast<const char*>(data), size));
+    engine::Resources resources(folder.path());
     if (const auto tracks = resources.eventTracks("track", 44100)) {
         for (const engine::EventTrack& t : *tracks) {
             checkOrdered(t);

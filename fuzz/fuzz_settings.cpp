@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (engine::Log::setEcho(false), true);
     (void)quiet;
     engine::Log::clear();
+    const fuzz::Folder folder;
     const auto file =
-        fuzz::put("settings.json", std::string_view(reinterpret_cast<const char*>(data), size));
+        folder.put("settings.json", std::string_view(reinterpret_cast<const char*>(data), size));
     Util::PageSettings s;
     s.loadFile(file);
     if (!Util::PageSettings::isWebAddress(s.privacyPolicyUrl) ||

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <system_error>
 
+#include "app/DataFolder.h"
 #include "app/HeadlessSession.h"
 #include "app/OfflineMix.h"
 #include "app/Script.h"
@@ -34,6 +36,13 @@ namespace {
 
 // Settle time of a screen before its screenshot, s of virtual time.
 constexpr float kSettleSeconds = 1.5f;
+
+// A script or screenshot run on a folder in use waits this long for it, then gives up; a
+// window is refused at once, as a browser refuses a profile in use.
+constexpr std::chrono::seconds kOffscreenLockWait(60);
+
+// Exit code of a run refused before it starts (bad command line, unusable data folder).
+constexpr int kRefused = 2;
 
 // Device services of the window with the system language replaced by --lang.
 class LanguageDevice : public engine::Device {
@@ -130,9 +139,24 @@ struct OffscreenRun {
 }  // namespace
 
 int runWindow(const AppOptions& options, const fs::path& assetsDir) {
+    std::string why;
+    // An unusable --data-dir is said before any window opens.
+    if (options.dataDir) {
+        if (std::string problem = dataFolderProblem(*options.dataDir); !problem.empty()) {
+            std::cerr << "sixstrings: cannot use " << options.dataDir->string()
+                      << " as the data folder: " << problem << "\n";
+            return kRefused;
+        }
+    }
     engine::sdl::SdlApp window;
     std::unique_ptr<engine::Device> device = window.makeDevice(options.dataDir);
     const fs::path dataDir = device->persistentDataPath();
+    const std::unique_ptr<DataFolderLock> lock =
+        openDataFolder(dataDir, std::chrono::milliseconds(0), why);
+    if (!lock) {
+        std::cerr << "sixstrings: " << why << "\n";
+        return kRefused;
+    }
     if (options.language) {
         device = std::make_unique<LanguageDevice>(std::move(device), *options.language);
     }
@@ -146,9 +170,33 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
     return window.run(engine);
 }
 
+namespace {
+
+// Checks and locks --data-dir of an offscreen run; false (and the message) when it cannot be
+// used. Without --data-dir the run has a fresh folder of its own and needs no lock.
+bool lockOffscreenFolder(const AppOptions& options, std::unique_ptr<DataFolderLock>& lock,
+                         std::ostream& err) {
+    if (!options.dataDir) {
+        return true;
+    }
+    std::string why;
+    lock = openDataFolder(*options.dataDir, kOffscreenLockWait, why);
+    if (!lock) {
+        err << "sixstrings: " << why << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int runScreenshots(const AppOptions& options, const fs::path& assetsDir, std::ostream& out,
                    std::ostream& err) {
     useDummyVideo();
+    std::unique_ptr<DataFolderLock> lock;
+    if (!lockOffscreenFolder(options, lock, err)) {
+        return kRefused;
+    }
     const std::optional<fs::path> shots = ensureFolder(*options.screenshotDir, err);
     if (!shots) {
         return 1;
@@ -198,6 +246,10 @@ int runScript(const AppOptions& options, const fs::path& assetsDir, std::ostream
     }
     if (!ensureFolder(shotDir, err)) {
         return 1;
+    }
+    std::unique_ptr<DataFolderLock> lock;
+    if (!lockOffscreenFolder(options, lock, err)) {
+        return kRefused;
     }
     OffscreenRun run(options, assetsDir);
     HeadlessSession& session = run.session;

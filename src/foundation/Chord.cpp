@@ -19,6 +19,33 @@ constexpr int kOpenStrings[6] = {3, 8, 13, 18, 22, 27};
 // Highest fret of a 24-fret neck; a larger number in a damaged file (up to INT_MAX) is no fret.
 constexpr int kMaxFret = 24;
 
+constexpr int kMaxFinger = 4;
+
+// "" when `text` is exactly six comma-separated decimal integers in lo..hi.
+std::string sixInRange(std::string_view text, int lo, int hi) {
+    size_t start = 0;
+    for (int i = 0; i < 6; ++i) {
+        const size_t comma = text.find(',', start);
+        if ((comma == std::string_view::npos) != (i == 5)) {
+            return "not six fields";
+        }
+        const std::string_view field =
+            text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+        int v = 0;
+        const char* last = field.data() + field.size();
+        const auto [end, ec] = std::from_chars(field.data(), last, v);
+        if (field.empty() || ec != std::errc{} || end != last) {
+            return "field " + std::to_string(i + 1) + " is not a number";
+        }
+        if (v < lo || v > hi) {
+            return "field " + std::to_string(i + 1) + " is " + std::to_string(v) + ", outside " +
+                   std::to_string(lo) + ".." + std::to_string(hi);
+        }
+        start = comma + 1;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool Chord::Equals(const Chord* obj) const {
@@ -70,4 +97,14 @@ std::vector<int> Chord::GetRealNoteList() const {
         tones.push_back(fret == -1 ? -1 : fret + kOpenStrings[i]);
     }
     return tones;
+}
+
+std::string Chord::ShapeFault() const {
+    if (std::string why = sixInRange(Frets, -1, kMaxFret); !why.empty()) {
+        return "frets: " + why;
+    }
+    if (std::string why = sixInRange(Fingers, 0, kMaxFinger); !why.empty()) {
+        return "fingers: " + why;
+    }
+    return {};
 }

@@ -27,6 +27,11 @@ struct Chord {
     /// The six tone numbers, index 0 = string 6; a muted (or unreadable) field gives -1.
     std::vector<int> GetRealNoteList() const;
 
+    /// Why the shape cannot be played: "" when `Frets` holds six integers -1..24 and `Fingers`
+    /// six integers 0..4, else a short description. Readers of chord rows and files refuse
+    /// a chord with a fault, so no screen computes with a damaged number.
+    std::string ShapeFault() const;
+
     /// Same as `Equals`.
     bool operator==(const Chord& other) const { return Equals(other); }
 };

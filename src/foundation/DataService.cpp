@@ -2,11 +2,14 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <filesystem>
+
 #include "foundation/FileIo.h"
 #include "foundation/Util.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 
 namespace Dao {
 namespace {
@@ -19,10 +22,23 @@ Chord readChord(SQLite::Statement& q) {
                  q.getColumn(6).getString()};
 }
 
+// A row whose shape cannot be played is left out, so no screen computes with a damaged fret.
+bool playable(const Chord& c) {
+    const std::string why = c.ShapeFault();
+    if (!why.empty()) {
+        engine::Log::warning("Chord row " + std::to_string(c.Id) + " refused (" + why + "): \"" +
+                             Util::Escaped(c.Frets) + "\" / \"" + Util::Escaped(c.Fingers) + "\"");
+    }
+    return why.empty();
+}
+
 std::vector<Chord> readChords(SQLite::Statement& q) {
     std::vector<Chord> chords;
     while (q.executeStep()) {
-        chords.push_back(readChord(q));
+        Chord c = readChord(q);
+        if (playable(c)) {
+            chords.push_back(std::move(c));
+        }
     }
     return chords;
 }
@@ -49,7 +65,8 @@ Result guarded(SQLite::Database* db, const char* what, Fn&& fn) {
     try {
         return fn(*db);
     } catch (const SQLite::Exception& e) {
-        engine::Log::error(std::string("Chord query failed (") + what + "): " + e.what());
+        engine::Log::error(std::string("Chord query failed (") + what +
+                           "): " + Util::Escaped(e.what()));
         return Result{};
     }
 }
@@ -60,18 +77,50 @@ DataService::DataService(const std::string& DatabaseName) {
     engine::Log::info(DatabaseName);
     const std::string folder = engine::Engine::current().device().persistentDataPath().string();
     engine::Log::info(folder + "/" + DatabaseName);
-    const std::string path = Util::ResolvePackagedFile(folder, DatabaseName);
-    // Opening a missing file would create an empty database that shadows the packaged one
-    // for ever, so without a copy there is no connection.
-    if (!Util::FileExists(path)) {
-        engine::Log::error("No chord database at " + path);
+    if (!Util::IsSafeRelativeName(DatabaseName)) {
+        engine::Log::error("Refused database name: " + Util::Escaped(DatabaseName));
         return;
     }
+    const std::string path = folder + "/" + DatabaseName;
+    // The table is only read, so the copy is kept equal to the packaged one: a damaged copy
+    // or an older table is replaced; where no copy can be made the packaged file is read.
+    const std::optional<std::filesystem::path> packaged =
+        engine::Engine::current().resources().file(DatabaseName);
+    const std::optional<std::string> bytes =
+        packaged ? Util::ReadWholeFile(packaged->string()) : std::nullopt;
+    std::string openPath = path;
+    int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
+    if (bytes) {
+        const bool present = Util::FileExists(path);
+        if (!present) {
+            engine::Log::info("Database not in Persistent path");
+        }
+        if (!present || Util::ReadWholeFile(path) != bytes) {
+            if (present) {
+                engine::Log::info("The copy " + path +
+                                  " differs from the packaged table; replacing it");
+            }
+            if (Util::WriteFileAtomic(path, *bytes)) {
+                engine::Log::info("Database written");
+            } else {
+                engine::Log::warning("Reading the packaged " + packaged->string() +
+                                     " directly: no copy could be made in " + folder);
+                openPath = packaged->string();
+                flags = SQLite::OPEN_READONLY;
+            }
+        }
+    } else if (!Util::FileExists(path)) {
+        // Opening a missing file would create an empty database that shadows the packaged one
+        // for ever, so without any table there is no connection.
+        engine::Log::error("No chord database at " + path + " and none packaged");
+        return;
+    } else {
+        engine::Log::warning("No packaged " + DatabaseName + "; using the copy at " + path);
+    }
     try {
-        _connection =
-            std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        _connection = std::make_unique<SQLite::Database>(openPath, flags);
     } catch (const SQLite::Exception& e) {
-        engine::Log::error("Cannot open " + path + ": " + e.what());
+        engine::Log::error("Cannot open " + openPath + ": " + Util::Escaped(e.what()));
     }
 }
 
@@ -102,7 +151,10 @@ std::optional<Chord> DataService::GetChordById(int id) {
             SQLite::Statement q(db, std::string(kChordColumns) + " WHERE id = ? LIMIT 1");
             q.bind(1, id);
             if (q.executeStep()) {
-                return readChord(q);
+                Chord c = readChord(q);
+                if (playable(c)) {
+                    return c;
+                }
             }
             return std::nullopt;
         });

@@ -23,8 +23,10 @@ struct StrVal {
 class DataService {
   public:
     /// Opens `DatabaseName` in the persistent data folder, copying the packaged database there
-    /// first when absent. Logs the name and the path. A database missing from both folders
-    /// logs an error and leaves the service without a connection (every query gives nothing).
+    /// first when absent or when the copy's bytes differ from it (damaged, or an older table).
+    /// Logs the name and the path. When no copy can be written the packaged file is opened
+    /// read-only. A database missing from both folders logs an error and leaves the service
+    /// without a connection (every query gives nothing). Rows with a shape fault are refused.
     explicit DataService(const std::string& DatabaseName);
     /// Closes the connection.
     ~DataService();

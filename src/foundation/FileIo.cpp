@@ -1,11 +1,19 @@
 #include "foundation/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -13,8 +21,13 @@
 namespace Util {
 namespace {
 
-std::string errnoText() {
-    return std::strerror(errno);
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kTempRandom = 6;  // mkstemp's XXXXXX
+
+std::string errnoText(int err) {
+    return std::strerror(err);
 }
 
 // Retries short writes and interrupted calls.
@@ -33,21 +46,125 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+std::string folderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
 // Makes the rename itself durable; failure here does not undo the write.
 void syncFolder(const std::string& path) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dfd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
 }
 
+// Folders whose last write failed: a folder that became unwritable is said once, not once per
+// write, and said again only after it has worked in between.
+std::mutex& failedMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::string>& failedFolders() {
+    static std::set<std::string> s;
+    return s;
+}
+
+void reportFailure(const std::string& path, const std::string& why) {
+    const std::string folder = folderOf(path);
+    {
+        std::lock_guard lock(failedMutex());
+        if (!failedFolders().insert(folder).second) {
+            return;
+        }
+    }
+    engine::Log::error("Cannot write " + path + ": " + why +
+                       " (further failed writes in this folder are not logged)");
+}
+
+void reportSuccess(const std::string& path) {
+    const std::string folder = folderOf(path);
+    bool wasFailing = false;
+    {
+        std::lock_guard lock(failedMutex());
+        wasFailing = failedFolders().erase(folder) > 0;
+    }
+    if (wasFailing) {
+        engine::Log::info("Writing in " + folder + " works again");
+    }
+}
+
+bool isOurTemporaryName(const std::string& name) {
+    // name.json.tmp-Ab12Cd from WriteFileAtomic; name.json.tmp from builds before it.
+    const size_t mark = name.rfind(kTempMark);
+    if (mark != std::string::npos && mark > 0 &&
+        name.size() == mark + kTempMark.size() + kTempRandom) {
+        for (size_t i = mark + kTempMark.size(); i < name.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(name[i]);
+            if (!std::isalnum(c)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return name.ends_with(".json.tmp") || name.ends_with(".db.tmp");
+}
+
+std::string utcStamp() {
+    // A backup's name only; nothing is timed by it.
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Length of the valid UTF-8 sequence starting at s[i] (2..4), or 0.
+size_t utf8Length(std::string_view s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    unsigned cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) {
+        return 0;
+    }
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not text.
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return 0;
+    }
+    // C1 controls and the line/paragraph separators would still break a log line.
+    if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
+        return 0;
+    }
+    return n;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && std::filesystem::exists(path, ec);
+    return !path.empty() && fs::exists(path, ec);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -59,33 +176,125 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
         engine::Log::error("Cannot write a file without a path");
         return false;
     }
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of our own, created exclusively: two writers of one folder never share it.
+    std::string tmp = path + std::string(kTempMark) + std::string(kTempRandom, 'X');
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        engine::Log::error("Cannot write " + path + ": " + errnoText());
+        reportFailure(path, errnoText(errno));
         return false;
     }
+    tmp.assign(name.data());
+    // mkostemp makes the file private; a user file is readable like any other.
+    ::fchmod(fd, 0644);
     bool ok = writeAll(fd, bytes);
-    std::string why = ok ? "" : errnoText();
+    int err = ok ? 0 : errno;
     if (ok && ::fsync(fd) != 0) {
         ok = false;
-        why = errnoText();
+        err = errno;
     }
     if (::close(fd) != 0 && ok) {
         ok = false;
-        why = errnoText();
+        err = errno;
     }
     if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
         ok = false;
-        why = errnoText();
+        err = errno;
     }
     if (!ok) {
         ::unlink(tmp.c_str());
-        engine::Log::error("Cannot write " + path + ": " + why);
+        reportFailure(path, errnoText(err));
         return false;
     }
     syncFolder(path);
+    reportSuccess(path);
     return true;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& folder) {
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code fileEc;
+        if (!isOurTemporaryName(name) || !it->is_regular_file(fileEc)) {
+            continue;
+        }
+        if (fs::remove(it->path(), fileEc)) {
+            ++removed;
+            engine::Log::info("Removed a temporary file left by an interrupted write: " +
+                              Escaped(it->path().string()));
+        }
+    }
+    return removed;
+}
+
+std::optional<std::string> KeepDamagedCopy(const std::string& path) {
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        engine::Log::error("Cannot keep a copy of the unreadable " + path);
+        return std::nullopt;
+    }
+    // Files read on every use would otherwise leave a new copy each time.
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".damaged-";
+    std::error_code ec;
+    for (fs::directory_iterator it(folderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code sizeEc;
+        if (name.starts_with(prefix) && !isOurTemporaryName(name) &&
+            it->file_size(sizeEc) == bytes->size() && !sizeEc &&
+            ReadWholeFile(it->path().string()) == bytes) {
+            return it->path().string();
+        }
+    }
+    const std::string base = path + ".damaged-" + utcStamp();
+    std::string copy = base;
+    for (int n = 2; fs::exists(copy, ec) && n < 1000; ++n) {
+        copy = base + "-" + std::to_string(n);
+    }
+    if (!WriteFileAtomic(copy, *bytes)) {
+        engine::Log::error("Cannot keep a copy of the unreadable " + path);
+        return std::nullopt;
+    }
+    engine::Log::warning("Unreadable " + path + " kept as " + copy);
+    return copy;
+}
+
+std::string Escaped(std::string_view text, std::size_t maxBytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::string_view shown = text.substr(0, maxBytes);
+    std::string out;
+    out.reserve(shown.size() + 8);
+    for (size_t i = 0; i < shown.size();) {
+        const unsigned char c = static_cast<unsigned char>(shown[i]);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else if (const size_t n = utf8Length(shown, i); n > 0) {
+            out.append(shown.substr(i, n));
+            i += n;
+            continue;
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+        ++i;
+    }
+    if (text.size() > shown.size()) {
+        out += "... (" + std::to_string(text.size()) + " bytes)";
+    }
+    return out;
 }
 
 bool IsSafeRelativeName(std::string_view name) {

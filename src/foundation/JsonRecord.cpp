@@ -4,7 +4,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <type_traits>
 
+#include "foundation/FileIo.h"
 #include "platform/Log.h"
 
 namespace Util {
@@ -12,7 +14,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A value of the wrong type makes the whole file unreadable, like broken syntax.
+// A value of the wrong type; it costs the field (or list entry) that holds it.
 struct WrongType : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -159,9 +161,6 @@ Json toJsonValue(const R& record) {
     return j;
 }
 
-template <class R>
-void fromJsonValue(const Json& j, R& out);
-
 void fromJsonValue(const Json& j, int& out) {
     if (j.is_number_unsigned()) {
         const uint64_t u = j.get<uint64_t>();
@@ -203,22 +202,51 @@ void fromJsonValue(const Json& j, std::string& out) {
     }
     out = j.get<std::string>();
 }
+// What one read found wrong: the first problem is quoted, the rest only counted, so a file of
+// a million bad entries is still one log line.
+struct Problems {
+    int count = 0;
+    std::string first;
+    void add(std::string what) {
+        if (count++ == 0) {
+            first = std::move(what);
+        }
+    }
+};
+
 template <class T>
-void fromJsonValue(const Json& j, std::vector<T>& out) {
+void readValue(const Json& j, T& value, Problems& problems, const std::string& where);
+
+template <class T>
+void fromJsonValue(const Json& j, std::vector<T>& out, Problems& problems,
+                   const std::string& where) {
     if (!j.is_array()) {
         throw WrongType("expected an array, found " + std::string(j.type_name()));
     }
     out.clear();
     out.reserve(j.size());
+    size_t index = 0;
     for (const Json& e : j) {
+        const std::string at = where + "[" + std::to_string(index++) + "]";
         T value{};
-        fromJsonValue(e, value);
+        // A bad entry is left out; its neighbours are kept.
+        try {
+            readValue(e, value, problems, at);
+        } catch (const WrongType& ex) {
+            problems.add(at + ": " + ex.what() + ", entry left out");
+            continue;
+        }
         out.push_back(std::move(value));
     }
 }
 
+template <class R>
+void fromJsonValue(const Json& j, R& out, Problems& problems, const std::string& where);
+
 struct Reader {
     const Json& in;
+    Problems& problems;
+    const std::string& where;
     template <class T>
     void operator()(const char* key, T& value) {
         const auto it = in.find(key);
@@ -226,21 +254,38 @@ struct Reader {
         if (it == in.end() || it->is_null()) {
             return;
         }
+        const std::string at = where.empty() ? std::string(key) : where + "." + key;
+        // A bad value costs only its own field: the field keeps its default.
+        T read{};
         try {
-            fromJsonValue(*it, value);
+            readValue(*it, read, problems, at);
         } catch (const WrongType& e) {
-            throw WrongType(std::string(key) + ": " + e.what());
+            problems.add(at + ": " + e.what() + ", default kept");
+            return;
         }
+        value = std::move(read);
     }
 };
 
 template <class R>
-void fromJsonValue(const Json& j, R& out) {
+void fromJsonValue(const Json& j, R& out, Problems& problems, const std::string& where) {
     if (!j.is_object()) {
         throw WrongType("expected an object, found " + std::string(j.type_name()));
     }
-    Reader r{j};
+    Reader r{j, problems, where};
     fields(r, out);
+}
+
+template <class T>
+void readValue(const Json& j, T& value, Problems& problems, const std::string& where) {
+    if constexpr (std::is_same_v<T, int> || std::is_same_v<T, int64_t> || std::is_same_v<T, bool> ||
+                  std::is_same_v<T, std::string>) {
+        (void)problems;
+        (void)where;
+        fromJsonValue(j, value);
+    } else {
+        fromJsonValue(j, value, problems, where);
+    }
 }
 
 bool isBlank(std::string_view text) {
@@ -256,30 +301,49 @@ std::string ToJson(const R& record) {
 }
 
 template <class R>
-std::optional<R> FromJson(std::string_view text, std::string_view source) {
+std::optional<R> FromJson(std::string_view text, std::string_view source, JsonReadReport* report) {
+    JsonReadReport local;
+    JsonReadReport& rep = report != nullptr ? *report : local;
+    rep = {};
     // A byte-order mark written by another tool is tolerated on reading.
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
     if (isBlank(text)) {
+        rep.blank = true;
         return std::nullopt;
     }
     try {
         const Json j = Json::parse(text);
         R record{};
-        fromJsonValue(j, record);
+        Problems problems;
+        fromJsonValue(j, record, problems, "");
+        rep.badValues = problems.count;
+        if (problems.count > 0) {
+            engine::Log::warning(
+                "Bad values in " + Escaped(source) + ": " + Escaped(problems.first) +
+                (problems.count > 1 ? " (and " + std::to_string(problems.count - 1) + " more)"
+                                    : std::string()));
+        }
         return record;
     } catch (const Json::exception& e) {
-        engine::Log::warning("Unreadable JSON in " + std::string(source) + ": " + e.what());
+        engine::Log::warning("Unreadable JSON in " + Escaped(source) + ": " + Escaped(e.what()));
     } catch (const WrongType& e) {
-        engine::Log::warning("Unreadable JSON in " + std::string(source) + ": " + e.what());
+        engine::Log::warning("Unreadable JSON in " + Escaped(source) + ": " + Escaped(e.what()));
     }
+    rep.unreadable = true;
     return std::nullopt;
 }
 
-#define SIX_RECORD(R)                         \
-    template std::string ToJson<R>(const R&); \
-    template std::optional<R> FromJson<R>(std::string_view, std::string_view);
+template <class R>
+std::optional<R> FromJson(std::string_view text, std::string_view source) {
+    return FromJson<R>(text, source, nullptr);
+}
+
+#define SIX_RECORD(R)                                                          \
+    template std::string ToJson<R>(const R&);                                  \
+    template std::optional<R> FromJson<R>(std::string_view, std::string_view); \
+    template std::optional<R> FromJson<R>(std::string_view, std::string_view, JsonReadReport*);
 SIX_RECORD(ChordCollectionItem)
 SIX_RECORD(ChordCollection)
 SIX_RECORD(Pattern)

@@ -6,6 +6,7 @@
 #include "foundation/FileIo.h"
 #include "foundation/JsonRecord.h"
 #include "foundation/Util.h"
+#include "platform/Log.h"
 
 namespace Dao {
 namespace {
@@ -14,13 +15,41 @@ std::string userFile(const char* name) {
     return Util::datapath::instance()->persistentPath + name;
 }
 
+// Reads a user file. Whatever cannot be read is logged, and a file that held something we
+// could not read (all of it, or some values) is kept beside itself before the next write
+// replaces it.
 template <class R>
 std::optional<R> readRecord(const std::string& path) {
     const std::optional<std::string> text = Util::ReadWholeFile(path);
     if (!text) {
+        engine::Log::warning("Cannot read " + path + "; defaults used");
         return std::nullopt;
     }
-    return Util::FromJson<R>(*text, path);
+    Util::JsonReadReport report;
+    std::optional<R> record = Util::FromJson<R>(*text, path, &report);
+    if (report.blank) {
+        engine::Log::warning("Empty " + path + "; defaults used");
+    }
+    if ((report.unreadable || report.badValues > 0) && !text->empty()) {
+        Util::KeepDamagedCopy(path);
+    }
+    return record;
+}
+
+// The chords of the chord-bar file whose shapes can be played; the others are logged.
+std::vector<Chord> playableChords(const ChordCollection& c, const std::string& path) {
+    std::vector<Chord> chords;
+    for (Chord& chord : c.GetChordList()) {
+        const std::string why = chord.ShapeFault();
+        if (why.empty()) {
+            chords.push_back(std::move(chord));
+        } else {
+            engine::Log::warning("Chord " + std::to_string(chord.Id) + " of " + path +
+                                 " refused (" + why + "): \"" + Util::Escaped(chord.Frets) +
+                                 "\" / \"" + Util::Escaped(chord.Fingers) + "\"");
+        }
+    }
+    return chords;
 }
 
 template <class R>
@@ -38,7 +67,7 @@ std::vector<Chord> UserChordDao::GetChordsFromFile() {
     const std::string path = Util::Util::instance()->GetRealStreamingPath("chord_collection.json");
     if (Util::FileExists(path)) {
         const std::optional<ChordCollection> c = readRecord<ChordCollection>(path);
-        return c ? c->GetChordList() : std::vector<Chord>{};
+        return c ? playableChords(*c, path) : std::vector<Chord>{};
     }
     std::vector<Chord> chords = ChordDao::GetHotChords();
     writeRecord(path, ChordCollection(chords));
@@ -54,7 +83,8 @@ Guitar UserGuitarDao::GetUserGuitar() {
     const std::string path = userFile("/user_guitar.json");
     if (Util::FileExists(path)) {
         std::optional<Guitar> g = readRecord<Guitar>(path);
-        return g ? std::move(*g) : defaultGuitar();
+        // A guitar without a name or picture (a damaged field) is no instrument to show.
+        return g && !g->name.empty() && !g->bgPath.empty() ? std::move(*g) : defaultGuitar();
     }
     const Guitar g = defaultGuitar();
     writeRecord(path, g);

@@ -13,7 +13,9 @@ class UserChordDao {
   public:
     UserChordDao() = delete;
     /// The chord bar's chords; an empty or unreadable file gives an empty list and stays as
-    /// it is; with no file at all the default chords are written and returned.
+    /// it is (an unreadable one is also kept as ".damaged-<date>"); chords whose frets or
+    /// fingers are out of range are left out with a warning; with no file at all the default
+    /// chords are written and returned.
     static std::vector<Chord> GetChordsFromFile();
     /// Replaces the chord-bar file with `chords`, in order.
     static void WriteChordsFile(const std::vector<Chord>& chords);
@@ -59,7 +61,9 @@ class UserPortraitDao {
     /// profile through this field: every load replaces the record.
     static inline std::shared_ptr<UserPortrait> portrait;
     /// Loads the profile into `portrait` and returns it; creates the file with the new
-    /// profile when absent; an empty or unreadable file gives all false and 0, untouched.
+    /// profile when absent; an empty or unreadable file gives all false and 0, untouched, and an
+    /// unreadable one is first kept beside itself as ".damaged-<date>". A bad value costs only
+    /// its own field.
     static std::shared_ptr<UserPortrait> GetPortraitFromFile();
     /// Replaces "/userPortrait.json" with `portrait`.
     static void WritePortraitFile(const UserPortrait& portrait);

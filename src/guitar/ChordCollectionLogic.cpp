@@ -8,6 +8,8 @@
 #include "guitar/GuitarStringPool.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
+#include "platform/LayoutGroup.h"
+#include "platform/ScrollRect.h"
 #include "platform/Text.h"
 
 namespace Logic {
@@ -37,6 +39,35 @@ void ChordCollectionLogic::fillBar(const std::vector<std::shared_ptr<Chord>>& li
     }
     DelightChord();
     SetGuitarStringAudio(*Util::DataBank::Instance().emptyStr);
+    fitChordContainer(chordContainer, list.size());
+}
+
+void ChordCollectionLogic::fitChordContainer(engine::Element& chordContainer, size_t items) {
+    engine::Element* viewport = chordContainer.parent();
+    if (viewport == nullptr)
+        return;
+    float spacing = 0;
+    engine::Padding padding;
+    if (auto* layout = chordContainer.getComponent<engine::HorizontalLayoutGroup>()) {
+        spacing = layout->spacing;
+        padding = layout->padding;
+    }
+    const float n = float(items);
+    const float needed = padding.left + padding.right +
+                         n * ObjectPool::ChordCollectionPool::kItemSize +
+                         std::max(0.0f, n - 1) * spacing;
+    // Left edge on the viewport's, full height; as wide as the items need, at least the view,
+    // so a short bar stays centred and a long one scrolls instead of running under the buttons.
+    auto& r = chordContainer.rect();
+    r.setAnchors({0, 0}, {0, 1});
+    r.pivot = {0, 0.5f};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta.y = 0;
+    r.setSizeX(std::max(viewport->rect().size().x, needed));
+    if (auto* scroll = viewport->getComponent<engine::ScrollRect>()) {
+        scroll->stopMovement();
+        scroll->setHorizontalNormalizedPosition(0);
+    }
 }
 
 void ChordCollectionLogic::InitChordCollection(engine::Element& chordContainer) {

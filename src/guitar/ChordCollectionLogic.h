@@ -46,6 +46,10 @@ class ChordCollectionLogic {
     static void setCrdGraphic(const Chord& chord);
     /// Hides the guide.
     static void shutCrdGraphic();
+    /// Sizes the bar's container to its `items` chord items (at least its viewport's width,
+    /// left edge on the viewport's) and scrolls the bar back to its start; called after every
+    /// rebuild, so a long bar scrolls inside its panel instead of running under other buttons.
+    static void fitChordContainer(engine::Element& chordContainer, size_t items);
     /// Forgets the chosen chord and the panel (tests).
     static void ResetForTests();
 

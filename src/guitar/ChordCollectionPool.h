@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/Chord.h"
@@ -36,6 +37,17 @@ class ChordCollectionPool {
     static constexpr float kItemSize = 100;
     /// Font size of an item's label.
     static constexpr int kItemFontSize = 32;
+    /// Smallest font size a long label shrinks to, before it is shortened.
+    static constexpr int kItemMinFontSize = 18;
+    /// Most characters a label shows; a longer name ends in "...".
+    static constexpr int kItemMaxChars = 9;
+
+    /// The label of a chord item for the chord name `full`: at most kItemMaxChars characters
+    /// (whole UTF-8 characters; a longer name is cut and ends in an ellipsis).
+    static std::string LabelFor(const std::string& full);
+    /// Font size that fits `label` into an item: kItemFontSize, smaller for longer labels,
+    /// never below kItemMinFontSize.
+    static int FontSizeFor(const std::string& label);
 
     /// The chord items in the bar, in bar order.
     std::vector<engine::Element*> chordCollections;
@@ -44,7 +56,8 @@ class ChordCollectionPool {
 
     /// Destroys the remaining items and empties both lists.
     void Init();
-    /// A new 100x100 chord item (picture, button, "Text" child) without name, label or trigger.
+    /// A new 100x100 chord item (picture, button, "Text" child) without name, label or trigger;
+    /// it clips what it draws to its own rect.
     engine::Element& NewChordItem();
     /// Builds the item for `chord` under `transform`, appends it to the bar and returns it.
     engine::Element& AddChordItem(const std::shared_ptr<Chord>& chord, ChordItemPushHandler handler,

@@ -11,8 +11,12 @@
 namespace Controller {
 
 namespace {
-// First six comma-separated integers of `text`; a missing or unreadable field gives `fallback`.
-std::array<int, 6> parseSix(std::string_view text, int fallback) {
+// Highest fret of the neck.
+constexpr int kMaxFret = 24;
+
+// First six comma-separated integers of `text`; a missing, unreadable or out-of-range field
+// (lo..hi) gives `fallback`, so the diagram arithmetic never sees a damaged number.
+std::array<int, 6> parseSix(std::string_view text, int fallback, int lo, int hi) {
     std::array<int, 6> out;
     out.fill(fallback);
     size_t start = 0;
@@ -25,7 +29,7 @@ std::array<int, 6> parseSix(std::string_view text, int fallback) {
             field.remove_prefix(1);
         int v = 0;
         auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
-        if (ec == std::errc() && p != field.data())
+        if (ec == std::errc() && p != field.data() && v >= lo && v <= hi)
             out[size_t(i)] = v;
         start = end + 1;
     }
@@ -35,14 +39,15 @@ std::array<int, 6> parseSix(std::string_view text, int fallback) {
 
 void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
     chodInGraph = chord;
-    frets = parseSix(chord.Frets, -1);
-    fingers = parseSix(chord.Fingers, 0);
+    frets = parseSix(chord.Frets, -1, -1, kMaxFret);
+    fingers = parseSix(chord.Fingers, 0, 0, 4);
 
     lowestFret = 99;
     for (int f : frets)
         if (f >= 0 && f < lowestFret)
             lowestFret = f;
-    if (lowestFret <= 1)
+    // No pressed string (or only the first fret): the diagram starts at the nut.
+    if (lowestFret <= 1 || lowestFret > kMaxFret)
         lowestFret = 1;
     for (size_t j = 0; j < fretLables.size(); ++j)
         if (fretLables[j] != nullptr)

@@ -1,8 +1,11 @@
-// Checks the rendered clips in the packaged assets folder: presence, pitch, loudness, length.
+// Checks the rendered clips in the packaged assets folder: presence, note and tuning measured
+// from outside, loudness, length.
 
+#include <aubio/aubio.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <stdlib.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -111,84 +114,112 @@ double partialDb(const Clip& c, double hz, double f0) {
     return 10.0 * std::log10(partialPower(x, n, hz, c.rate) / strongest + 1e-20);
 }
 
-struct PitchResult {
-    double hz = 0.0;
-    double clarity = 0.0;  // normalised autocorrelation at the chosen period, 0..1
-};
+// The note aubio hears: the median of its YIN pitch track over 0.15-1.15 s, as a MIDI number.
+// A low threshold keeps YIN on the true period where a weak fundamental would let the third
+// harmonic pass (an octave and a fifth up). 0 when aubio finds no pitch.
+double aubioMidi(const fs::path& file) {
+    constexpr uint_t kHop = 512, kWindow = 4096;
+    aubio_source_t* src = new_aubio_source(file.string().c_str(), 44100, kHop);
+    if (src == nullptr) {
+        return 0.0;
+    }
+    aubio_pitch_t* pitch = new_aubio_pitch("yin", kWindow, kHop, 44100);
+    aubio_pitch_set_unit(pitch, "midi");
+    aubio_pitch_set_tolerance(pitch, 0.05);
+    aubio_pitch_set_silence(pitch, -60.0);
+    fvec_t* in = new_fvec(kHop);
+    fvec_t* out = new_fvec(1);
+    std::vector<double> track;
+    uint_t read = 0;
+    std::size_t pos = 0;
+    do {
+        aubio_source_do(src, in, &read);
+        aubio_pitch_do(pitch, in, out);
+        const double t = static_cast<double>(pos) / 44100.0;
+        pos += read;
+        if (t > 0.15 && t < 1.15 && out->data[0] > 0.0f) {
+            track.push_back(out->data[0]);
+        }
+    } while (read == kHop);
+    del_fvec(out);
+    del_fvec(in);
+    del_aubio_pitch(pitch);
+    del_aubio_source(src);
+    if (track.empty()) {
+        return 0.0;
+    }
+    std::nth_element(track.begin(), track.begin() + track.size() / 2, track.end());
+    return track[track.size() / 2];
+}
 
-// McLeod-style pitch: normalised square-difference over a window after the attack, first key
-// maximum within 90 % of the best (so a period multiple never wins), refined by a parabola.
-// The lag range spans more than an octave both ways of `expectHz`, so octave faults show.
-PitchResult estimatePitch(const Clip& c, double expectHz) {
-    const auto start = static_cast<std::size_t>(0.15 * c.rate);
-    const auto n = static_cast<std::size_t>(0.2 * c.rate);
-    const auto tauMin = static_cast<std::size_t>(c.rate / (expectHz * 2.2));
-    const auto tauMax = static_cast<std::size_t>(c.rate / (expectHz / 2.2)) + 2;
-    if (c.samples.size() < start + n + tauMax) {
+// DTFT power of a Gaussian-windowed stretch at `hz` (Goertzel).
+double gaussPower(const std::vector<double>& xw, double hz, int rate) {
+    const double w = 2.0 * M_PI * hz / rate;
+    const double coeff = 2.0 * std::cos(w);
+    double s1 = 0.0, s2 = 0.0;
+    for (double v : xw) {
+        const double s0 = v + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - coeff * s1 * s2;
+}
+
+// Frequency of the partial near `nearHz`, a method of this test alone: in short Gaussian-
+// windowed frames (0.2 s, every 0.05 s) over 0.15-2.3 s (the whole tone before its fade), the
+// power-weighted centre of the partial's spectral peak, which is symmetric whatever its decay,
+// averaged over the frames so every moment counts alike. Two strings of a course merge into one
+// peak whose centre lies between them.
+struct Peak {
+    double hz = 0.0;
+    double stderrCents = 0.0;  // standard error of the mean over the frames, cents
+};
+Peak spectralPeak(const Clip& c, double nearHz, double searchCents) {
+    const auto frame = static_cast<std::size_t>(0.2 * c.rate);
+    const auto hop = static_cast<std::size_t>(0.05 * c.rate);
+    const auto from = static_cast<std::size_t>(0.15 * c.rate);
+    const auto to = static_cast<std::size_t>(2.3 * c.rate);
+    if (c.samples.size() < to) {
         return {};
     }
-    const float* x = c.samples.data() + start;
-    std::vector<double> nsdf(tauMax + 1, 0.0);
-    for (std::size_t tau = 0; tau <= tauMax; ++tau) {
-        double acf = 0.0, m = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            acf += static_cast<double>(x[i]) * x[i + tau];
-            m += static_cast<double>(x[i]) * x[i] + static_cast<double>(x[i + tau]) * x[i + tau];
+    const double sigma = static_cast<double>(frame) / 8.0;
+    const double sigmaHz = c.rate / (2.0 * M_PI * sigma);
+    const double lo = nearHz * std::pow(2.0, -searchCents / 1200.0);
+    const double hi = nearHz * std::pow(2.0, searchCents / 1200.0);
+    std::vector<double> readings;
+    int frames = 0;
+    std::vector<double> xw(frame);
+    for (std::size_t start = from; start + frame <= to; start += hop, ++frames) {
+        for (std::size_t i = 0; i < frame; ++i) {
+            const double d = (static_cast<double>(i) - 0.5 * static_cast<double>(frame)) / sigma;
+            xw[i] = c.samples[start + i] * std::exp(-0.5 * d * d);
         }
-        nsdf[tau] = m > 0.0 ? 2.0 * acf / m : 0.0;
-    }
-    // Key maxima: the highest point of each positive lobe after the lobe around lag 0.
-    std::vector<std::size_t> keys;
-    std::size_t tau = 1;
-    while (tau < tauMax && nsdf[tau] > 0.0) {
-        ++tau;
-    }
-    while (tau < tauMax) {
-        while (tau < tauMax && nsdf[tau] <= 0.0) {
-            ++tau;
-        }
-        std::size_t best = tau;
-        while (tau < tauMax && nsdf[tau] > 0.0) {
-            if (nsdf[tau] > nsdf[best]) {
-                best = tau;
+        double bestHz = lo, bestPower = 0.0;
+        for (double f = lo; f <= hi; f += sigmaHz / 4.0) {
+            const double p = gaussPower(xw, f, c.rate);
+            if (p > bestPower) {
+                bestHz = f;
+                bestPower = p;
             }
-            ++tau;
         }
-        if (best >= tauMin && best > 0 && best < tauMax && nsdf[best] > 0.0) {
-            keys.push_back(best);
+        double sum = 0.0, weighted = 0.0;
+        for (double f = bestHz - 2.5 * sigmaHz; f <= bestHz + 2.5 * sigmaHz; f += sigmaHz / 4.0) {
+            const double p = gaussPower(xw, f, c.rate);
+            sum += p;
+            weighted += p * f;
         }
+        readings.push_back(sum > 0.0 ? weighted / sum : 0.0);
     }
-    if (keys.empty()) {
-        return {};
+    double mean = 0.0;
+    for (double r : readings) {
+        mean += r / frames;
     }
-    // Peak heights between lags: at short periods the nearest whole lag undershoots the peak.
-    auto height = [&](std::size_t k) {
-        const double a = nsdf[k - 1], b = nsdf[k], d = nsdf[k + 1];
-        const double den = a - 2.0 * b + d;
-        return den < 0.0 ? b - (a - d) * (a - d) / (8.0 * den) : b;
-    };
-    double top = 0.0;
-    for (auto k : keys) {
-        top = std::max(top, height(k));
+    double var = 0.0;
+    for (double r : readings) {
+        const double d = 1200.0 * std::log2(r / mean);
+        var += d * d / (frames - 1);
     }
-    auto pick = *std::find_if(keys.begin(), keys.end(),
-                              [&](std::size_t k) { return height(k) >= 0.9 * top; });
-    // A decayed fundamental can leave the second harmonic as the clearer period; the lowest
-    // partial that is really there names the note.
-    auto refined = [&](std::size_t k) {
-        const double a = nsdf[k - 1], b = nsdf[k], d = nsdf[k + 1];
-        const double den = a - 2.0 * b + d;
-        return static_cast<double>(k) + (den != 0.0 ? 0.5 * (a - d) / den : 0.0);
-    };
-    for (auto k : keys) {
-        const double f = c.rate / refined(pick);
-        if (k > pick * 1.94 && k < pick * 2.06 && nsdf[k] > 0.5 &&
-            partialDb(c, f / 2.0, f / 2.0) > -25.0) {
-            pick = k;
-            break;
-        }
-    }
-    return {c.rate / refined(pick), nsdf[pick]};
+    return {mean, std::sqrt(var / frames)};
 }
 
 double cents(double hz, double ref) {
@@ -221,25 +252,49 @@ TEST_F(ClipsTest, EveryInstrumentHasAllTonesAsMonoOgg) {
     }
 }
 
-TEST_F(ClipsTest, TonesAreInTuneWithTheirFundamentalPresent) {
-    // Open strings, the octave-pair/unison boundary of the twelve-string, and the top.
-    const int tones[] = {3, 8, 13, 18, 21, 22, 27, 40, 52};
+// Every tone clip is the right note (aubio) and within 3 cents of equal temperament with
+// A4 = 440 Hz (the spectral peak of its fundamental, or of the lowest partial a tuner would
+// use). The renderer tunes with a different measure, so the two cannot share a bias.
+TEST_F(ClipsTest, EveryToneIsTheRightNoteWithin3Cents) {
+    constexpr double kTolerance = 3.0;
+    int checked = 0;
     for (const auto& name : names_) {
-        for (int tone : tones) {
+        for (int tone = 3; tone <= 52; ++tone) {
             SCOPED_TRACE(name + " tone " + std::to_string(tone));
-            const Clip c = readClip(audios() / name / (std::to_string(tone) + ".ogg"));
+            const fs::path file = audios() / name / (std::to_string(tone) + ".ogg");
+            const Clip c = readClip(file);
             ASSERT_GT(c.samples.size(), 0u);
             EXPECT_GT(rmsDb(c, 0.0, 0.5), -40.0) << "silent";
+            const int midi = tone + 37;
+            EXPECT_EQ(std::lround(aubioMidi(file)), midi) << "aubio hears another note";
             const double want = toneHz(tone);
-            const PitchResult p = estimatePitch(c, want);
-            EXPECT_GT(p.clarity, 0.7);
-            EXPECT_NEAR(cents(p.hz, want), 0.0, 10.0) << p.hz << " Hz, want " << want;
-            // The expected fundamental is a real partial and nothing sounds an octave below,
-            // so a clip an octave off cannot pass on a shared period.
-            EXPECT_GT(partialDb(c, want, want), -40.0);
+            // The partial a tuner would use: the fundamental unless it is 40 dB under the
+            // strongest of the first eight, then the lowest that is there.
+            std::vector<double> levels;
+            for (int k = 1; k <= 8 && k * want < 0.45 * c.rate; ++k) {
+                levels.push_back(partialDb(c, k * want, want));
+            }
+            int k = 1;
+            while (k < int(levels.size()) && levels[k - 1] < -40.0) {
+                ++k;
+            }
+            // A tone whose own pitch wavers from frame to frame (the overdriven samples) cannot
+            // be read closer than the spread of its readings allows: that uncertainty is added.
+            const Peak p = spectralPeak(c, k * want, 30.0);
+            EXPECT_NEAR(cents(p.hz / k, want), 0.0, kTolerance + p.stderrCents)
+                << "read from partial " << k << ", uncertainty " << p.stderrCents << " cents";
+            // A twelve-string's octave course counts against its octave.
+            if (name == "Twelve" && tone < 22) {
+                const Peak octave = spectralPeak(c, 2 * want, 30.0);
+                EXPECT_NEAR(cents(octave.hz / 2.0, want), 0.0, kTolerance + octave.stderrCents)
+                    << "octave";
+            }
+            // Nothing sounds an octave below, so a clip an octave off cannot pass.
             EXPECT_LT(partialDb(c, want / 2.0, want), -30.0);
+            ++checked;
         }
     }
+    EXPECT_EQ(checked, 300);
 }
 
 TEST_F(ClipsTest, TonesShareOneLoudnessAndNeverClip) {
@@ -291,6 +346,38 @@ TEST_F(ClipsTest, EffectClipsExistWithTheirLengths) {
         energy += a[i] * a[i];
     }
     EXPECT_GT(diff, 0.5 * energy);
+}
+
+// The same recipe gives the same bytes, whatever the thread count or the clips rendered
+// before: a render is reproducible, and these files are those of the build.
+TEST_F(ClipsTest, RenderingAgainGivesTheSameBytes) {
+    char tmpl[] = "/tmp/six_clips_again_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    const std::vector<std::string> clips = {"Twelve/22.ogg", "Twelve/9.ogg", "Distortion/3.ogg",
+                                            "Acoustic/27.ogg", "mute.ogg"};
+    std::string list;
+    for (const std::string& c : clips) {
+        list += (list.empty() ? "" : ",") + c;
+    }
+    for (const char* jobs : {"1", "4"}) {
+        const std::string cmd = std::string("'") + SIX_CLIPRENDER + "' --guitars '" +
+                                SIX_GUITARS_JSON + "' --soundfont '" + SIX_SOUNDFONT + "' --out '" +
+                                (dir / jobs).string() + "' --jobs " + jobs + " --only " + list +
+                                " 2>/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    for (const std::string& c : clips) {
+        const std::string one = bytes(dir / "1" / "Audios" / c);
+        EXPECT_FALSE(one.empty()) << c;
+        EXPECT_EQ(one, bytes(dir / "4" / "Audios" / c)) << c;
+        EXPECT_EQ(one, bytes(audios() / c)) << c;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

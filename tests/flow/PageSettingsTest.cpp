@@ -1,8 +1,10 @@
 // The two page addresses: defaults, settings file, refusals.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "foundation/flow/PageSettings.h"
 #include "platform/Log.h"
@@ -11,11 +13,31 @@ using Util::PageSettings;
 
 namespace {
 
+// A folder of this process alone (parallel runs of this binary must not share a file name),
+// removed at exit.
+const std::filesystem::path& ownFolder() {
+    struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            std::string tmpl =
+                (std::filesystem::temp_directory_path() / "six_settings_XXXXXX").string();
+            if (mkdtemp(tmpl.data()) != nullptr) {
+                path = tmpl;
+            }
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static Folder f;
+    return f.path;
+}
+
 std::filesystem::path writeTemp(const std::string& text) {
     const auto p =
-        std::filesystem::temp_directory_path() /
-        ("six_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+        ownFolder() /
+        (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
     std::ofstream(p) << text;
     return p;
 }

@@ -57,10 +57,10 @@ TEST_F(CatalogueDaoTest, MissingEverywhereGivesEmptyListAndError) {
 }
 
 TEST_F(CatalogueDaoTest, DamagedCopyGivesEmptyListAndStays) {
-    put(dataFile("Patterns.json"), R"({"data":[{"bpm":"fast"}]})");
+    put(dataFile("Patterns.json"), R"({"data":[{"bpm":90,)");
     EXPECT_TRUE(PatternDao::GetAllPatternsFromFile().empty());
     EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "Patterns.json"));
-    EXPECT_EQ(slurp(dataFile("Patterns.json")), R"({"data":[{"bpm":"fast"}]})");
+    EXPECT_EQ(slurp(dataFile("Patterns.json")), R"({"data":[{"bpm":90,)");
 }
 
 TEST_F(CatalogueDaoTest, RefusesNamesLeavingTheFolder) {

@@ -1,5 +1,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <functional>
+
 #include "FoundationFixture.h"
 #include "foundation/ChordDao.h"
 #include "platform/Log.h"
@@ -88,10 +90,105 @@ TEST_F(ChordDaoTest, MissingDatabaseGivesNoChordsAndCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dataFile("chords.db")));
 }
 
-TEST_F(ChordDaoTest, ForeignDatabaseFailsQuietly) {
-    put(dataFile("chords.db"), "");  // an empty database without the table
+TEST_F(ChordDaoTest, ForeignPackagedDatabaseFailsQuietly) {
+    put(assetFile("chords.db"), "");  // an empty database without the table
     EXPECT_TRUE(ChordDao::GetHotChords().empty());
     EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Error, "Chord query failed"));
+}
+
+// The table is only read, so the copy follows the packaged one: a damaged copy is mended and
+// a newer table is picked up on the next start.
+TEST_F(ChordDaoTest, CopyIsReplacedWhenItDiffersFromThePackagedTable) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"empty copy", [&] { put(dataFile("chords.db"), ""); }},
+        {"garbage copy", [&] { put(dataFile("chords.db"), std::string(4096, '\x07')); }},
+        {"older table",
+         [&] {
+             SQLite::Database db(dataFile("chords.db"), SQLite::OPEN_READWRITE);
+             db.exec("DELETE FROM Chord WHERE id = 1355");
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ChordDao::GetHotChords().size(), 6u) << c.what;
+        ChordDao::Reset();
+        c.damage();
+        engine::Log::clear();
+        EXPECT_EQ(ChordDao::GetHotChords().size(), 6u) << c.what;
+        EXPECT_EQ(slurp(dataFile("chords.db")), slurp(assetFile("chords.db"))) << c.what;
+        EXPECT_TRUE(engine::Log::contains("differs from the packaged")) << c.what;
+        ChordDao::Reset();
+    }
+    // A newer packaged table replaces an intact copy of the old one.
+    {
+        SQLite::Database db(assetFile("chords.db"), SQLite::OPEN_READWRITE);
+        db.exec(
+            "INSERT INTO Chord (id, root, mod, full, alt, frets, fingers) VALUES "
+            "(4000, 'E', 'major', 'E', 'E', '0,2,2,1,0,0', '0,2,3,1,0,0')");
+    }
+    EXPECT_TRUE(ChordDao::GetChordById(4000));
+    // The same copy again is opened as it is.
+    ChordDao::Reset();
+    engine::Log::clear();
+    EXPECT_TRUE(ChordDao::GetChordById(4000));
+    EXPECT_FALSE(engine::Log::contains("differs"));
+    EXPECT_FALSE(engine::Log::contains("Database written"));
+}
+
+// Where no copy can be made the packaged table is read directly, never a missing copy.
+TEST_F(ChordDaoTest, PackagedTableIsReadWhenNoCopyCanBeMade) {
+    std::filesystem::create_directories(dataFile("chords.db") + "/in-the-way");
+    EXPECT_EQ(ChordDao::GetHotChords().size(), 6u);
+    EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "directly"));
+    EXPECT_TRUE(std::filesystem::is_directory(dataFile("chords.db") + "/in-the-way"));
+}
+
+// Rows whose shapes cannot be played are refused with a log line; the others still come.
+TEST_F(ChordDaoTest, RowsWithFretsOrFingersOutOfRangeAreRefused) {
+    struct Case {
+        int id;
+        const char* frets;
+        const char* fingers;
+        bool kept;
+    };
+    const Case cases[] = {
+        {5001, "-1,3,2,0,1,0", "0,3,2,0,1,0", true},
+        {5002, "0,0,0,0,0,24", "0,0,0,0,0,4", true},
+        {5003, "-2147483648,0,0,0,0,0", "0,0,0,0,0,0", false},
+        {5004, "0,0,0,0,0,25", "0,0,0,0,0,0", false},
+        {5005, "-2,0,0,0,0,0", "0,0,0,0,0,0", false},
+        {5006, "0,0,0,0,0,0", "0,0,0,0,0,5", false},
+        {5007, "0,0,0,0,0,0", "0,0,0,-1,0,0", false},
+        {5008, "0,0,0,0,0", "0,0,0,0,0,0", false},
+        {5009, "0,0,0,0,0,0,0", "0,0,0,0,0,0", false},
+        {5010, "0,0,x,0,0,0", "0,0,0,0,0,0", false},
+        {5011, "0,0,99999999999,0,0,0", "0,0,0,0,0,0", false},
+    };
+    {
+        SQLite::Database db(assetFile("chords.db"), SQLite::OPEN_READWRITE);
+        for (const Case& c : cases) {
+            SQLite::Statement q(db,
+                                "INSERT INTO Chord (id, root, mod, full, alt, frets, fingers) "
+                                "VALUES (?, 'Q', 'm', 'Q', 'Q', ?, ?)");
+            q.bind(1, c.id);
+            q.bind(2, c.frets);
+            q.bind(3, c.fingers);
+            q.exec();
+        }
+    }
+    std::vector<int> kept;
+    for (const Case& c : cases) {
+        engine::Log::clear();
+        EXPECT_EQ(ChordDao::GetChordById(c.id).has_value(), c.kept) << c.frets << " " << c.fingers;
+        EXPECT_EQ(engine::Log::contains(engine::LogLevel::Warning, "refused"), !c.kept) << c.id;
+        if (c.kept) {
+            kept.push_back(c.id);
+        }
+    }
+    EXPECT_EQ(idsOf(ChordDao::GetChordsByRootAndMode("Q", "Q")), kept);
 }
 
 }  // namespace

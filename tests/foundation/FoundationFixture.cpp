@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -91,5 +92,32 @@ std::vector<std::string> FoundationTest::logTexts() {
     for (const engine::LogLine& l : engine::Log::lines()) {
         out.push_back(l.text);
     }
+    return out;
+}
+
+std::vector<std::string> FoundationTest::damagedCopies(const std::string& name) const {
+    const std::string prefix =
+        std::filesystem::path(dataFile(name)).filename().string() + ".damaged-";
+    std::vector<std::string> out;
+    for (const std::string& n : dataFolderNames()) {
+        if (n.starts_with(prefix)) {
+            out.push_back((h->dataDir() / n).string());
+        }
+    }
+    return out;
+}
+
+void FoundationTest::removeDamagedCopies(const std::string& name) const {
+    for (const std::string& p : damagedCopies(name)) {
+        std::filesystem::remove(p);
+    }
+}
+
+std::vector<std::string> FoundationTest::dataFolderNames() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(h->dataDir())) {
+        out.push_back(e.path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
     return out;
 }

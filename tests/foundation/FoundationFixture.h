@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/headless/Headless.h"
 
@@ -23,6 +24,12 @@ class FoundationTest : public ::testing::Test {
     static std::string slurp(const std::string& path);
     /// Writes `text` to `path`, replacing it.
     static void put(const std::string& path, const std::string& text);
+    /// Paths of the kept copies of the damaged data file `name` ("x.json.damaged-..."), sorted.
+    std::vector<std::string> damagedCopies(const std::string& name) const;
+    /// Removes every kept copy of the damaged data file `name`.
+    void removeDamagedCopies(const std::string& name) const;
+    /// Names in the persistent data folder, sorted.
+    std::vector<std::string> dataFolderNames() const;
     /// Texts of the log lines, in order.
     static std::vector<std::string> logTexts();
 

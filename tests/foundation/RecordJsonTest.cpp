@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/FileIo.h"
 #include "foundation/JsonRecord.h"
 #include "platform/Log.h"
 
@@ -55,26 +56,98 @@ TEST(RecordJson, EmptyTextYieldsNoRecordQuietly) {
 TEST(RecordJson, DamagedTextYieldsNoRecordWithWarning) {
     engine::Log::setEcho(false);
     const char* damaged[] = {
-        R"({"chordCollectionList":[{"id":1,)",             // cut off
-        R"(not json)",                                     // not JSON
-        R"([1,2,3])",                                      // not an object
-        R"({"chordCollectionList":{"id":1}})",             // object for a list
-        R"({"chordCollectionList":[{"id":"1"}]})",         // string for an int
-        R"({"chordCollectionList":[{"id":1.5}]})",         // fraction for an int
-        R"({"chordCollectionList":[{"id":4294967296}]})",  // out of 32-bit range
-        R"({"chordCollectionList":[{"root":7}]})",         // number for a string
-        R"({"chordCollectionList":[3]})",                  // number for a record
+        R"({"chordCollectionList":[{"id":1,)",  // cut off
+        R"(not json)",                          // not JSON
+        R"([1,2,3])",                           // not an object
     };
     for (const char* text : damaged) {
         engine::Log::clear();
-        EXPECT_FALSE(Util::FromJson<ChordCollection>(text, "bar.json")) << text;
+        Util::JsonReadReport report;
+        EXPECT_FALSE(Util::FromJson<ChordCollection>(text, "bar.json", &report)) << text;
+        EXPECT_TRUE(report.unreadable) << text;
         EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "bar.json")) << text;
     }
+}
+
+// One bad value costs its own field (or list entry), not the whole record.
+TEST(RecordJson, BadValueKeepsItsDefaultAndTheRestIsRead) {
+    engine::Log::setEcho(false);
+    struct Case {
+        const char* text;
+        const char* expected;  // the record as read, written back
+    };
+    const Case bar[] = {
+        {R"({"chordCollectionList":{"id":1}})", R"({"chordCollectionList":[]})"},
+        {R"({"chordCollectionList":[{"id":"1","full":"C"}]})",
+         R"({"chordCollectionList":[{"id":0,"root":"","mod":"","full":"C","alt":"","frets":"","fingers":""}]})"},
+        {R"({"chordCollectionList":[{"id":1.5}]})",
+         R"({"chordCollectionList":[{"id":0,"root":"","mod":"","full":"","alt":"","frets":"","fingers":""}]})"},
+        {R"({"chordCollectionList":[3,{"id":4294967296,"root":7,"alt":"x"}]})",
+         R"({"chordCollectionList":[{"id":0,"root":"","mod":"","full":"","alt":"x","frets":"","fingers":""}]})"},
+    };
+    for (const Case& c : bar) {
+        engine::Log::clear();
+        Util::JsonReadReport report;
+        const auto r = Util::FromJson<ChordCollection>(c.text, "bar.json", &report);
+        ASSERT_TRUE(r) << c.text;
+        EXPECT_EQ(Util::ToJson(*r), c.expected) << c.text;
+        EXPECT_GT(report.badValues, 0) << c.text;
+        // One warning per text, however many values were bad.
+        EXPECT_EQ(engine::Log::lines().size(), 1u) << c.text;
+        EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "bar.json")) << c.text;
+    }
     engine::Log::clear();
-    EXPECT_FALSE(Util::FromJson<UserPortrait>(R"({"first_Open":1})", "p"));
-    EXPECT_FALSE(Util::FromJson<UserPortrait>(R"({"lastReviewTimestamp":"x"})", "p"));
-    EXPECT_FALSE(Util::FromJson<UserPatterns>(R"({"PatIdx":[0,"1"]})", "p"));
-    EXPECT_EQ(engine::Log::lines().size(), 3u);
+    const auto p = Util::FromJson<UserPortrait>(
+        R"({"SongPlayTimes":3000000000,"playChordsCount":17,"isBeginner":"yes","isTermAccept":true})",
+        "p");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->SongPlayTimes, 0);
+    EXPECT_EQ(p->playChordsCount, 17);
+    EXPECT_FALSE(p->isBeginner);
+    EXPECT_TRUE(p->isTermAccept);
+    // The first bad field (in field order) is named, the others counted.
+    EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "isBeginner"));
+    EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "and 1 more"));
+    const auto pats = Util::FromJson<UserPatterns>(R"({"PatIdx":[0,"1",2]})", "p");
+    ASSERT_TRUE(pats);
+    EXPECT_EQ(pats->PatIdx, (std::vector<int>{0, 2}));
+}
+
+// File content reaches the log escaped: no raw control bytes or broken UTF-8 in a log line.
+TEST(RecordJson, WarningsQuoteContentEscaped) {
+    engine::Log::setEcho(false);
+    engine::Log::clear();
+    EXPECT_FALSE(Util::FromJson<UserPortrait>("{\"a\":\x01\x1b[2J\xff}", "p\n.json"));
+    ASSERT_EQ(engine::Log::lines().size(), 1u);
+    const std::string line = engine::Log::lines()[0].text;
+    for (unsigned char c : line) {
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "raw byte " << int(c) << " in: " << line;
+    }
+    EXPECT_NE(line.find("p\\n.json"), std::string::npos) << line;
+}
+
+TEST(RecordJson, EscapedKeepsTextAndEscapesTheRest) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"C\u00e9dille \u548c\u5f26", "C\u00e9dille \u548c\u5f26"},  // valid UTF-8 stays
+        {"a\"b\\c", "a\\\"b\\\\c"},
+        {"line\nbreak\ttab\r", "line\\nbreak\\ttab\\r"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"\x1b[31m", "\\x1B[31m"},
+        {"\xff\xfe", "\\xFF\\xFE"},           // not UTF-8
+        {"\xc3", "\\xC3"},                    // cut sequence
+        {"\xc0\xaf", "\\xC0\\xAF"},           // overlong slash
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},  // surrogate
+        {"\xe2\x80\xa8", "\\xE2\\x80\\xA8"},  // line separator
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Util::Escaped(c.in), c.out) << c.in;
+    }
+    EXPECT_EQ(Util::Escaped(std::string(1000, 'x'), 4), "xxxx... (1000 bytes)");
 }
 
 TEST(RecordJson, RoundTripsEveryField) {

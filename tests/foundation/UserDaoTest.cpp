@@ -82,6 +82,47 @@ TEST_F(UserDaoTest, WrittenFilesAreCompact) {
 }
 
 // Empty and damaged user files read as the default record and are left as they are.
+// A damaged profile is kept beside itself before accepting the terms again replaces it, and
+// one bad field costs only that field.
+TEST_F(UserDaoTest, DamagedProfileIsKeptBeforeItIsReplaced) {
+    const std::string path = dataFile("/userPortrait.json");
+    const std::string damaged = R"({"SongPlayTimes":42,"playChordsCount":17,"isReviewed":tr)";
+    put(path, damaged);
+    const auto p = UserPortraitDao::GetPortraitFromFile();
+    EXPECT_FALSE(p->isTermAccept);
+    p->isTermAccept = true;
+    UserPortraitDao::WritePortraitFile(*p);
+    const std::vector<std::string> copies = damagedCopies("/userPortrait.json");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(slurp(copies[0]), damaged);
+    EXPECT_EQ(copies[0].rfind(path + ".damaged-", 0), 0u) << copies[0];
+
+    put(path, R"({"SongPlayTimes":3000000000,"playChordsCount":17,"isTermAccept":true})");
+    const auto q = UserPortraitDao::GetPortraitFromFile();
+    EXPECT_EQ(q->SongPlayTimes, 0);
+    EXPECT_EQ(q->playChordsCount, 17);
+    EXPECT_TRUE(q->isTermAccept);
+    EXPECT_EQ(damagedCopies("/userPortrait.json").size(), 2u);
+}
+
+// Chords of a damaged chord-bar file whose frets or fingers no neck has are refused, with a
+// line in the log; the others stay in the bar.
+TEST_F(UserDaoTest, ChordBarRefusesChordsOffTheNeck) {
+    put(dataFile("chord_collection.json"),
+        R"({"chordCollectionList":[)"
+        R"({"id":1,"full":"C","frets":"-1,3,2,0,1,0","fingers":"0,3,2,0,1,0"},)"
+        R"({"id":2,"full":"Bad","frets":"-2147483648,0,0,0,0,0","fingers":"0,0,0,0,0,0"},)"
+        R"({"id":3,"full":"Bad","frets":"0,0,0,0,0,0","fingers":"0,0,9,0,0,0"},)"
+        R"({"id":4,"full":"G","frets":"3,2,0,0,0,3","fingers":"2,1,0,0,0,3"}]})");
+    std::vector<int> ids;
+    for (const Chord& c : UserChordDao::GetChordsFromFile()) {
+        ids.push_back(c.Id);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1, 4}));
+    EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "Chord 2 of"));
+    EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "Chord 3 of"));
+}
+
 TEST_F(UserDaoTest, EmptyOrDamagedFilesReadAsDefaultsUntouched) {
     struct Case {
         const char* file;
@@ -98,9 +139,9 @@ TEST_F(UserDaoTest, EmptyOrDamagedFilesReadAsDefaultsUntouched) {
          }},
         {"/UserPattern.json", R"({"PatIdx":"0,1"})",
          [] { return UserPatternDao::GetUserPatternFromFile().PatIdx.empty(); }},
-        {"/user_song.json", R"({"userSongList":[{"ID":"x"}]})",
+        {"/user_song.json", R"({"userSongList":"x"})",
          [] { return UserSongDao::GetUserSongList().empty(); }},
-        {"/userPortrait.json", R"({"isBeginner":"yes","SongPlayTimes":4})",
+        {"/userPortrait.json", R"({"isBeginner":"yes"})",
          [] {
              const auto p = UserPortraitDao::GetPortraitFromFile();
              return p && Util::ToJson(*p) == Util::ToJson(UserPortrait{});
@@ -109,12 +150,27 @@ TEST_F(UserDaoTest, EmptyOrDamagedFilesReadAsDefaultsUntouched) {
     for (const Case& c : cases) {
         for (const std::string& text :
              {std::string(), std::string("{\"cut"), std::string(c.wrongType)}) {
+            removeDamagedCopies(c.file);
             put(dataFile(c.file), text);
             engine::Log::clear();
             EXPECT_TRUE(c.readsDefault()) << c.file << " " << text;
             EXPECT_EQ(slurp(dataFile(c.file)), text) << c.file;
-            EXPECT_EQ(engine::Log::contains(engine::LogLevel::Warning, c.file), !text.empty())
+            // An empty file is said like any other unreadable one.
+            EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, c.file))
                 << c.file << " " << text;
+            // What could not be read is kept before any write can replace it; an empty file
+            // holds nothing to keep.
+            const std::vector<std::string> copies = damagedCopies(c.file);
+            if (text.empty()) {
+                EXPECT_TRUE(copies.empty()) << c.file;
+            } else {
+                ASSERT_EQ(copies.size(), 1u) << c.file << " " << text;
+                EXPECT_EQ(slurp(copies[0]), text);
+                EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, copies[0]));
+                // Reading the same damage again keeps no second copy.
+                c.readsDefault();
+                EXPECT_EQ(damagedCopies(c.file).size(), 1u) << c.file;
+            }
         }
     }
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "GuitarFixture.h"
 #include "foundation/ChordDao.h"
 #include "guitar/ChordCollectionLogic.h"
@@ -6,6 +8,7 @@
 #include "guitar/GuitarStringController.h"
 #include "guitar/GuitarStringPool.h"
 #include "platform/Image.h"
+#include "platform/ScrollRect.h"
 #include "platform/Text.h"
 
 using Logic::ChordCollectionLogic;
@@ -177,4 +180,70 @@ TEST_F(GuitarTest, FingerGuideGeometry) {
     const engine::Rect art = panel.rect().localRect();
     EXPECT_NEAR(local.x - art.x, 474, 3);
     EXPECT_NEAR(art.y + art.h - local.y, 166, 3);
+}
+
+// A long bar scrolls inside its panel and never reaches the buttons beside it; every label
+// stays inside its own item, however long the chord's name.
+TEST_F(GuitarTest, LongBarScrollsInsideItsPanelAndLabelsFitTheirItems) {
+    std::string items;
+    const std::vector<std::string> names = {
+        "C", "D#m(maj7)", "Em", "F", "G", "Am", "Cmaj7", "E7", std::string(100000, 'X'), "Dsus4"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        items += std::string(i ? "," : "") + R"({"id":)" + std::to_string(9100 + i) +
+                 R"(,"root":"C","mod":"","full":")" + names[i] +
+                 R"(","alt":"","frets":"-1,3,2,0,1,0","fingers":"0,3,2,0,1,0"})";
+    }
+    putData("chord_collection.json", R"({"chordCollectionList":[)" + items + "]}");
+    loadGuitar();
+    const engine::Rect panel = el("ChordBarPanel").rect().canvasRect();
+    const engine::Rect songs = el("SongButton").rect().canvasRect();
+    engine::Element& view = el("ChordViewport");
+    ASSERT_NE(view.getComponent<engine::RectMask>(), nullptr);
+    auto* scroll = view.getComponent<engine::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(el("ChordContainer").rect().canvasRect().w, panel.w);
+
+    // Each label is short enough and clipped to its item.
+    for (size_t i = 0; i < names.size(); ++i) {
+        engine::Element& item = el("ChordItem_" + std::to_string(9100 + i));
+        EXPECT_NE(item.getComponent<engine::RectMask>(), nullptr);
+        const std::string label = item.find("Text")->getComponent<engine::Text>()->text;
+        EXPECT_LE(label.size(), 12u) << names[i].substr(0, 20);
+        if (names[i].size() <= 9) {
+            EXPECT_EQ(label, names[i]);
+        }
+    }
+    EXPECT_EQ(el("ChordItem_9108").find("Text")->getComponent<engine::Text>()->text,
+              "XXXXXXXX\u2026");
+
+    // Dragged to its end, the last chord is shown inside the panel and can be played.
+    const float y = panel.center().y;
+    h->swipe({{panel.x + panel.w - 20, y}, {panel.x + 20, y}}, 0.3f);
+    h->swipe({{panel.x + panel.w - 20, y}, {panel.x + 20, y}}, 0.3f);
+    h->advance(1.0f);
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 1.0f, 1e-3f);
+    const engine::Rect last = el("ChordItem_9109").rect().canvasRect();
+    EXPECT_GE(last.x, panel.x);
+    EXPECT_LE(last.x + last.w, panel.x + panel.w);
+    EXPECT_LT(last.x + last.w, songs.x);
+    h->tap(engine::HeadlessEngine::centerOf(el("ChordItem_9109")));
+    h->step();
+    EXPECT_EQ(ChordCollectionLogic::hilightCrdId->Id, 9109);
+}
+
+// Numbers no neck has (a damaged file) draw no dot and compute nothing out of range.
+TEST_F(GuitarTest, FingerGuideIgnoresFretsAndFingersOffTheNeck) {
+    loadGuitar();
+    auto& guide = *el("CrdGraphic").getComponent<Controller::CrdFingerGuide>();
+    for (const char* frets :
+         {"-2147483648,0,0,0,0,0", "2147483647,3,2,0,1,0", "99,99,99,99,99,99"}) {
+        guide.setCrdGraphic(chord(frets, "1,2147483647,-2147483648,1,1,1"));
+        for (int f = 1; f <= 4; ++f) {
+            const engine::Element* label = guide.fingerLables[size_t(f - 1)];
+            if (label != nullptr && label->activeSelf()) {
+                const engine::Vec2 p = label->rect().anchoredPosition;
+                EXPECT_TRUE(std::isfinite(p.x) && std::fabs(p.x) < 2000) << frets << " " << p.x;
+            }
+        }
+    }
 }

@@ -1,19 +1,26 @@
 #include "ClipRenderer.hpp"
 
-#include <sndfile.h>
+#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
+
+#include "TunerMeasure.hpp"
 
 namespace Clips {
 namespace {
 
 // Events are applied on block boundaries; 32 samples keeps onsets within 0.7 ms.
 constexpr int kBlock = 32;
+
+// How close to its pitch a tuned voice is rendered, in cents.
+constexpr double kTuneToleranceCents = 0.1;
 
 // FluidSynth's shared cache of dynamically loaded samples is not safe when several synths
 // load or drop presets at once; everything that selects presets holds this lock.
@@ -28,7 +35,7 @@ int frames(double seconds) {
 
 }  // namespace
 
-ClipRenderer::ClipRenderer(const std::string& soundFont) {
+ClipRenderer::ClipRenderer(const std::string& soundFont) : soundFont_(soundFont) {
     settings_ = new_fluid_settings();
     if (settings_ == nullptr) {
         throw std::runtime_error("fluidsynth: cannot create settings");
@@ -39,8 +46,8 @@ ClipRenderer::ClipRenderer(const std::string& soundFont) {
     fluid_settings_setint(settings_, "synth.chorus.active", 0);
     fluid_settings_setint(settings_, "synth.polyphony", 64);
     // Whole font in memory: FluidSynth shares one copy of the sample data between all synths
-    // that load the same file, while its per-preset loading mishandles that sharing.
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    // that load the same file, and this synth keeps it loaded for the ones each render makes.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
     fluid_settings_setnum(settings_, "synth.gain", 0.5);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
@@ -62,13 +69,34 @@ ClipRenderer::~ClipRenderer() {
     delete_fluid_settings(settings_);
 }
 
-std::vector<float> ClipRenderer::render(const ClipJob& job, double shiftCents) {
-    // No system reset: it would reselect presets on all channels; each score sets the
-    // programs of the channels it uses, and bends are set below.
-    fluid_synth_all_sounds_off(synth_, -1);
-    const int shift = bendForCents(shiftCents) - 8192;
+std::vector<float> ClipRenderer::render(const ClipJob& job, const ChannelCents& shiftCents,
+                                        int soloChannel) {
+    // A synth of its own for every render: a reset one still carries state from the clip
+    // before (the clips then depended on which thread rendered what, in which order). The
+    // font's samples stay loaded in the long-lived synth, so loading it here is cheap.
+    struct Fresh {
+        fluid_synth_t* synth = nullptr;
+        ~Fresh() {
+            std::lock_guard lock(presetMutex());
+            delete_fluid_synth(synth);
+        }
+    } fresh;
+    int fontId = FLUID_FAILED;
+    {
+        std::lock_guard lock(presetMutex());
+        fresh.synth = new_fluid_synth(settings_);
+        if (fresh.synth != nullptr) {
+            fontId = fluid_synth_sfload(fresh.synth, soundFont_.c_str(), 1);
+        }
+    }
+    if (fresh.synth == nullptr || fontId == FLUID_FAILED) {
+        throw std::runtime_error("fluidsynth: cannot set up a synth for " + job.relPath);
+    }
+    fluid_synth_t* const synth = fresh.synth;
+    std::array<int, 16> shift{};
     for (int ch = 0; ch < 16; ++ch) {
-        fluid_synth_pitch_bend(synth_, ch, bendForCents(0.0) + shift);
+        shift[ch] = bendForCents(shiftCents[ch]) - 8192;
+        fluid_synth_pitch_bend(synth, ch, 8192 + shift[ch]);
     }
 
     const int total = frames(job.length);
@@ -77,26 +105,29 @@ std::vector<float> ClipRenderer::render(const ClipJob& job, double shiftCents) {
     for (int pos = 0; pos < total; pos += kBlock) {
         while (next < job.events.size() && frames(job.events[next].time) <= pos) {
             const ScoreEvent& e = job.events[next++];
+            const bool silenced = soloChannel >= 0 && e.channel != soloChannel;
             switch (e.kind) {
                 case ScoreEvent::Kind::Program: {
                     std::lock_guard lock(presetMutex());
-                    fluid_synth_program_select(synth_, e.channel, fontId_, 0, e.value);
+                    fluid_synth_program_select(synth, e.channel, fontId, 0, e.value);
                     break;
                 }
                 case ScoreEvent::Kind::NoteOn:
-                    fluid_synth_noteon(synth_, e.channel, e.value, e.velocity);
+                    if (!silenced) {
+                        fluid_synth_noteon(synth, e.channel, e.value, e.velocity);
+                    }
                     break;
                 case ScoreEvent::Kind::NoteOff:
-                    fluid_synth_noteoff(synth_, e.channel, e.value);
+                    fluid_synth_noteoff(synth, e.channel, e.value);
                     break;
                 case ScoreEvent::Kind::PitchBend:
-                    fluid_synth_pitch_bend(synth_, e.channel,
-                                           std::clamp(e.value + shift, 0, 16383));
+                    fluid_synth_pitch_bend(synth, e.channel,
+                                           std::clamp(e.value + shift[e.channel & 15], 0, 16383));
                     break;
             }
         }
         const int n = std::min(kBlock, total - pos);
-        if (fluid_synth_write_float(synth_, n, left.data(), pos, 1, right.data(), pos, 1) !=
+        if (fluid_synth_write_float(synth, n, left.data(), pos, 1, right.data(), pos, 1) !=
             FLUID_OK) {
             throw std::runtime_error("fluidsynth: render failed for " + job.relPath);
         }
@@ -109,57 +140,43 @@ std::vector<float> ClipRenderer::render(const ClipJob& job, double shiftCents) {
 }
 
 std::vector<float> ClipRenderer::renderInTune(const ClipJob& job) {
-    std::vector<float> samples = render(job);
-    if (job.pitchHz <= 0.0) {
-        return samples;
+    if (job.voices.empty()) {
+        return render(job);
     }
-    const double off = pitchOffsetCents(samples, job.pitchHz);
-    // Below a cent nobody hears it; bending is linear in cents, so one correction suffices.
-    if (std::fabs(off) < 1.0) {
-        return samples;
-    }
-    return render(job, -off);
-}
-
-double pitchOffsetCents(const std::vector<float>& samples, double nearHz) {
-    const std::size_t start = static_cast<std::size_t>(frames(0.1));
-    const std::size_t n = static_cast<std::size_t>(frames(0.5));
-    const double period = kSampleRate / nearHz;
-    const auto lo = static_cast<std::size_t>(period / 1.06);
-    const auto hi = static_cast<std::size_t>(period * 1.06) + 1;
-    if (lo < 2 || samples.size() < start + n + hi + 1) {
-        return 0.0;
-    }
-    const float* x = samples.data() + start;
-    // Normalised autocorrelation, only near the intended period: the octave is given by the
-    // note number, the measurement is just the fine offset.
-    auto nac = [&](std::size_t lag) {
-        double acf = 0.0, energy = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            acf += static_cast<double>(x[i]) * x[i + lag];
-            energy +=
-                static_cast<double>(x[i]) * x[i] + static_cast<double>(x[i + lag]) * x[i + lag];
+    ChannelCents shifts{};
+    for (const TunedVoice& v : job.voices) {
+        const double target = v.hz * std::pow(2.0, v.cents / 1200.0);
+        double bend = v.cents;
+        // Bending is linear in cents, so one correction nearly suffices; the loop takes out
+        // what the sample's own drift leaves.
+        for (int pass = 0; pass < 4; ++pass) {
+            TunerReading r;
+            if (v.inMix) {
+                ChannelCents all = shifts;
+                all[v.channel & 15] = bend;
+                const std::vector<float> mix = render(job, all);
+                const std::size_t from = static_cast<std::size_t>(0.15 * kSampleRate);
+                const std::size_t to =
+                    std::min(mix.size(), static_cast<std::size_t>(2.3 * kSampleRate));
+                r.hz =
+                    measurePartial(mix.data() + from, to - from, kSampleRate, v.hz, job.pitchHz).hz;
+            } else {
+                ChannelCents solo{};
+                solo[v.channel & 15] = bend;
+                r = measureTuner(render(job, solo, v.channel), kSampleRate, v.hz);
+            }
+            if (r.hz <= 0.0) {
+                throw std::runtime_error("no pitch found in " + job.relPath);
+            }
+            const double off = 1200.0 * std::log2(r.hz / target);
+            if (std::fabs(off) < kTuneToleranceCents) {
+                break;
+            }
+            bend -= off;
         }
-        return energy > 0.0 ? 2.0 * acf / energy : 0.0;
-    };
-    std::vector<double> r(hi + 2, 0.0);
-    std::size_t best = lo;
-    for (std::size_t lag = lo - 1; lag <= hi + 1; ++lag) {
-        r[lag] = nac(lag);
+        shifts[v.channel & 15] = bend;
     }
-    for (std::size_t lag = lo; lag <= hi; ++lag) {
-        if (r[lag] > r[best]) {
-            best = lag;
-        }
-    }
-    // A maximum on the edge of the search is no peak; neither is a weak one.
-    if (best == lo || best == hi || r[best] < 0.5) {
-        return 0.0;
-    }
-    const double a = r[best - 1], b = r[best], c = r[best + 1];
-    const double den = a - 2.0 * b + c;
-    const double lag = static_cast<double>(best) + (den != 0.0 ? 0.5 * (a - c) / den : 0.0);
-    return 1200.0 * std::log2(period / lag);
+    return render(job, shifts);
 }
 
 void normaliseAndFade(std::vector<float>& samples, double fadeOut) {
@@ -193,26 +210,88 @@ void normaliseAndFade(std::vector<float>& samples, double fadeOut) {
     }
 }
 
+std::string encodeOgg(const std::vector<float>& samples, int streamId) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    // Quality 0.5 (q5): transparent for plucked strings, ~20 KB per tone.
+    if (vorbis_encode_init_vbr(&vi, 1, kSampleRate, 0.5f) != 0) {
+        vorbis_info_clear(&vi);
+        throw std::runtime_error("vorbis: cannot set up the encoder");
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    // A fixed serial number: a random one (as general-purpose writers choose) would make every
+    // render differ.
+    ogg_stream_init(&os, streamId);
+    std::string out;
+    ogg_page page;
+    auto flushPages = [&](bool force) {
+        while ((force ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) != 0) {
+            out.append(reinterpret_cast<const char*>(page.header), page.header_len);
+            out.append(reinterpret_cast<const char*>(page.body), page.body_len);
+        }
+    };
+    {
+        ogg_packet header, comments, codebooks;
+        vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+        ogg_stream_packetin(&os, &header);
+        ogg_stream_packetin(&os, &comments);
+        ogg_stream_packetin(&os, &codebooks);
+        flushPages(true);  // audio starts on a page of its own, as the format asks
+    }
+    constexpr std::size_t kChunk = 4096;
+    ogg_packet packet;
+    auto drain = [&] {
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            while (vorbis_bitrate_flushpacket(&vd, &packet) == 1) {
+                ogg_stream_packetin(&os, &packet);
+                flushPages(false);
+            }
+        }
+    };
+    for (std::size_t at = 0; at < samples.size(); at += kChunk) {
+        const std::size_t n = std::min(kChunk, samples.size() - at);
+        float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+        std::copy_n(samples.data() + at, n, buffer[0]);
+        vorbis_analysis_wrote(&vd, static_cast<int>(n));
+        drain();
+    }
+    vorbis_analysis_wrote(&vd, 0);  // end of stream
+    drain();
+    flushPages(true);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
 void writeOgg(const std::string& path, const std::vector<float>& samples) {
     const std::filesystem::path target(path);
     std::filesystem::create_directories(target.parent_path());
-    const std::string tmp = path + ".part";
-    SF_INFO info{};
-    info.samplerate = kSampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* f = sf_open(tmp.c_str(), SFM_WRITE, &info);
-    if (f == nullptr) {
-        throw std::runtime_error("cannot write " + tmp + ": " + sf_strerror(nullptr));
+    // The serial number comes from the clip's own name (FNV-1a), stable between renders.
+    std::uint32_t id = 2166136261u;
+    for (unsigned char c :
+         target.parent_path().filename().string() + "/" + target.filename().string()) {
+        id = (id ^ c) * 16777619u;
     }
-    double quality = 0.5;  // Vorbis q5: transparent for plucked strings, ~20 KB per tone
-    sf_command(f, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
-    const auto n = static_cast<sf_count_t>(samples.size());
-    const sf_count_t written = sf_writef_float(f, samples.data(), n);
-    const int closeErr = sf_close(f);
-    if (written != n || closeErr != 0) {
-        std::remove(tmp.c_str());
-        throw std::runtime_error("short write to " + tmp);
+    const std::string bytes = encodeOgg(samples, static_cast<int>(id & 0x7fffffff));
+    const std::string tmp = path + ".part";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!f.flush()) {
+            std::remove(tmp.c_str());
+            throw std::runtime_error("short write to " + tmp);
+        }
     }
     std::filesystem::rename(tmp, target);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,28 +29,36 @@ class ClipRenderer {
     ClipRenderer(const ClipRenderer&) = delete;
     ClipRenderer& operator=(const ClipRenderer&) = delete;
 
-    /// Plays the job's score into a mono buffer at kSampleRate, before any level processing;
-    /// every channel is bent by `shiftCents` on top of the score's own bends.
-    std::vector<float> render(const ClipJob& job, double shiftCents = 0.0);
+    /// Cents of pitch bend per synth channel, on top of the score's own bends.
+    using ChannelCents = std::array<double, 16>;
 
-    /// Renders the job, and for a job with a pitch re-renders it bent so that its settled
-    /// pitch meets `pitchHz`: some sound-font samples are tuned 10-20 cents off.
+    /// Plays the job's score into a mono buffer at kSampleRate, before any level processing,
+    /// from a freshly reset synth (so a clip never depends on the one rendered before it);
+    /// channel c is bent by `shiftCents[c]`. With `soloChannel` >= 0 only that channel's notes
+    /// sound.
+    std::vector<float> render(const ClipJob& job, const ChannelCents& shiftCents = {},
+                              int soloChannel = -1);
+
+    /// Renders the job with every tuned voice bent so that a tuner reads it at its pitch (plus
+    /// its intended offset) within a tenth of a cent: sound-font samples are up to 20 cents
+    /// off. Each voice is measured alone, so a twelve-string's two strings never blur.
     std::vector<float> renderInTune(const ClipJob& job);
 
   private:
+    std::string soundFont_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     int fontId_ = -1;
 };
 
-/// Deviation in cents of the sound's pitch from `nearHz`, measured 0.1-0.6 s into it and
-/// searched within a semitone of `nearHz` only; 0 when no clear period is found there.
-double pitchOffsetCents(const std::vector<float>& samples, double nearHz);
-
 /// Scales to kTargetRms (held under kPeakCeiling) and fades the last `fadeOut` seconds out.
 void normaliseAndFade(std::vector<float>& samples, double fadeOut);
 
-/// Writes mono samples as OGG Vorbis via a temporary file renamed into place; throws on failure.
+/// The OGG Vorbis bytes of mono samples; the same samples and `streamId` give the same bytes.
+std::string encodeOgg(const std::vector<float>& samples, int streamId);
+
+/// Writes mono samples as OGG Vorbis via a temporary file renamed into place, its stream
+/// serial number taken from the path so the file is reproducible; throws on failure.
 void writeOgg(const std::string& path, const std::vector<float>& samples);
 
 }  // namespace Clips

@@ -55,10 +55,16 @@ ClipJob finish(std::string path, double length, double fade, std::vector<ScoreEv
         auto rank = [](Kind k) { return k == Kind::NoteOn ? 1 : 0; };
         return rank(a.kind) < rank(b.kind);
     });
-    return ClipJob{std::move(path), length, fade, std::move(ev)};
+    return ClipJob{std::move(path), length, fade, std::move(ev), 0.0, {}};
 }
 
-std::vector<ScoreEvent> twelveStringTone(int tone) {
+double hzOfKey(int key) {
+    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+}
+
+// The two strings of a twelve-string course; each is tuned on its own (octave string to its
+// octave, unison strings a few cents either side, so the course averages to the note).
+std::vector<ScoreEvent> twelveStringTone(int tone, std::vector<TunedVoice>& voices) {
     std::vector<ScoreEvent> ev;
     const int key = midiKeyOfTone(tone);
     program(ev, 0, 25);
@@ -67,11 +73,13 @@ std::vector<ScoreEvent> twelveStringTone(int tone) {
         // The thin octave string is quieter than the main one.
         note(ev, 0, 0.0, kToneLength, key, kToneVelocity);
         note(ev, 1, kTwelvePairDelay, kToneLength, key + 12, 80);
+        voices = {{0, hzOfKey(key), 0.0, false}, {1, hzOfKey(key + 12), 0.0, true}};
     } else {
-        ev.push_back({0.0, Kind::PitchBend, 0, bendForCents(-kTwelveDetuneCents), 0});
-        ev.push_back({0.0, Kind::PitchBend, 1, bendForCents(kTwelveDetuneCents), 0});
+        // Struck alike, so neither string of the pair outweighs the other in the course's pitch.
         note(ev, 0, 0.0, kToneLength, key, kToneVelocity);
-        note(ev, 1, kTwelvePairDelay, kToneLength, key, 90);
+        note(ev, 1, kTwelvePairDelay, kToneLength, key, kToneVelocity);
+        voices = {{0, hzOfKey(key), -kTwelveDetuneCents, false},
+                  {1, hzOfKey(key), kTwelveDetuneCents, false}};
     }
     return ev;
 }
@@ -100,16 +108,19 @@ std::vector<ClipJob> toneJobs(const std::string& instrument) {
     std::vector<ClipJob> jobs;
     for (int tone = kFirstTone; tone <= kLastTone; ++tone) {
         std::vector<ScoreEvent> ev;
+        std::vector<TunedVoice> voices;
         if (instrument == "Twelve") {
-            ev = twelveStringTone(tone);
+            ev = twelveStringTone(tone, voices);
         } else {
             program(ev, 0, prog);
             // Held to the end: the clip carries the string's natural decay, the fade ends it.
             note(ev, 0, 0.0, kToneLength, midiKeyOfTone(tone), kToneVelocity);
+            voices = {{0, hzOfKey(midiKeyOfTone(tone)), 0.0, false}};
         }
         jobs.push_back(finish(instrument + "/" + std::to_string(tone) + ".ogg", kToneLength,
                               kToneFade, std::move(ev)));
-        jobs.back().pitchHz = 440.0 * std::pow(2.0, (midiKeyOfTone(tone) - 69) / 12.0);
+        jobs.back().pitchHz = hzOfKey(midiKeyOfTone(tone));
+        jobs.back().voices = std::move(voices);
     }
     return jobs;
 }
@@ -214,6 +225,12 @@ std::uint64_t digestOf(const std::vector<ClipJob>& jobs) {
         mix(&j.length, sizeof j.length);
         mix(&j.fadeOut, sizeof j.fadeOut);
         mix(&j.pitchHz, sizeof j.pitchHz);
+        for (const auto& v : j.voices) {
+            mix(&v.channel, sizeof v.channel);
+            mix(&v.hz, sizeof v.hz);
+            mix(&v.cents, sizeof v.cents);
+            mix(&v.inMix, sizeof v.inMix);
+        }
         for (const auto& e : j.events) {
             const int fields[] = {static_cast<int>(e.kind), e.channel, e.value, e.velocity};
             mix(&e.time, sizeof e.time);

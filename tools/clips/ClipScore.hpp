@@ -17,17 +17,29 @@ struct ScoreEvent {
     int velocity = 0;          ///< note-on velocity 1..127, unused otherwise
 };
 
+/// A string of a tone clip whose pitch the renderer tunes: the notes of one channel.
+struct TunedVoice {
+    int channel = 0;     ///< synth channel of the string's notes
+    double hz = 0.0;     ///< equal-tempered pitch of the string (A4 = 440 Hz)
+    double cents = 0.0;  ///< intended offset from `hz` (a twelve-string course's detune)
+    /// Tuned where it is heard: by the partial at `hz` in the whole clip, after the voices
+    /// before it (a twelve-string's octave string, which shares that partial with the main
+    /// string's second harmonic); otherwise by its own fundamental, sounding alone.
+    bool inMix = false;
+};
+
 /// Everything needed to render one clip file.
 struct ClipJob {
     std::string relPath;   ///< output path under the Audios folder, e.g. "Acoustic/27.ogg"
     double length = 0.0;   ///< clip length in seconds
     double fadeOut = 0.0;  ///< length of the closing fade in seconds
     std::vector<ScoreEvent> events;  ///< sorted by time
-    double pitchHz = 0.0;  ///< the one pitch the clip must sound, for tuning it; 0 when none
+    double pitchHz = 0.0;  ///< the pitch the clip is heard at (its main string); 0 when none
+    std::vector<TunedVoice> voices;  ///< strings tuned one by one; empty for effect clips
 };
 
 /// Version of the clip recipes; bump when the musical content or processing changes.
-inline constexpr int kRendererVersion = 2;
+inline constexpr int kRendererVersion = 8;
 
 /// Lowest and highest tone number with a clip per instrument.
 inline constexpr int kFirstTone = 3;

@@ -1,7 +1,7 @@
 // six_cliprender: renders the app's instrument tones and effect sounds into <assets>/Audios.
 //
 //   six_cliprender --guitars Guitars.json --out <assets dir> [--soundfont FILE] [--jobs N]
-//   [--force]
+//   [--force] [--only CLIP,CLIP...]
 //
 // Skips all work when the stamp in Audios/ matches this renderer, sound font and recipes and
 // every clip is present.
@@ -42,12 +42,13 @@ struct Options {
     std::string soundFont;
     unsigned jobs = 0;
     bool force = false;
+    std::vector<std::string> only;  // clip paths to render alone (no stamp); empty: all
 };
 
 [[noreturn]] void usage(const std::string& why) {
     std::cerr << "six_cliprender: " << why
               << "\nusage: six_cliprender --guitars FILE --out DIR [--soundfont FILE] [--jobs N] "
-                 "[--force]\n";
+                 "[--force] [--only CLIP,...]\n";
     std::exit(2);
 }
 
@@ -71,6 +72,13 @@ Options parse(int argc, char** argv) {
             o.jobs = static_cast<unsigned>(std::stoul(value()));
         } else if (a == "--force") {
             o.force = true;
+        } else if (a == "--only") {
+            // Comma-separated clip paths, e.g. "Twelve/22.ogg,mute.ogg": for checks that a
+            // render is reproducible without rendering everything.
+            std::stringstream list(value());
+            for (std::string p; std::getline(list, p, ',');) {
+                o.only.push_back(p);
+            }
         } else {
             usage("unknown option " + a);
         }
@@ -186,18 +194,29 @@ int main(int argc, char** argv) {
         jobs.insert(jobs.end(), std::make_move_iterator(fx.begin()),
                     std::make_move_iterator(fx.end()));
 
+        if (!opt.only.empty()) {
+            std::erase_if(jobs, [&](const auto& j) {
+                return std::find(opt.only.begin(), opt.only.end(), j.relPath) == opt.only.end();
+            });
+            if (jobs.size() != opt.only.size()) {
+                usage("--only names a clip that has no recipe");
+            }
+        }
         const fs::path audios = fs::path(opt.outDir) / "Audios";
         const fs::path stampPath = audios / ".clips-stamp";
         const std::string stamp = stampText(opt, names, jobs);
         // With a current stamp only deleted clips are redone; otherwise everything is.
-        if (!opt.force && fs::exists(stampPath) && readFile(stampPath) == stamp) {
+        if (opt.only.empty() && !opt.force && fs::exists(stampPath) &&
+            readFile(stampPath) == stamp) {
             std::erase_if(jobs, [&](const auto& j) { return fs::exists(audios / j.relPath); });
             if (jobs.empty()) {
                 return 0;
             }
         }
         fs::create_directories(audios);
-        fs::remove(stampPath);  // a failed or interrupted run must not look finished
+        if (opt.only.empty()) {
+            fs::remove(stampPath);  // a failed or interrupted run must not look finished
+        }
 
         const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
         const unsigned threads = static_cast<unsigned>(
@@ -234,7 +253,9 @@ int main(int argc, char** argv) {
             std::cerr << "\nsix_cliprender: " << firstError << "\n";
             return 1;
         }
-        std::ofstream(stampPath, std::ios::binary) << stamp;
+        if (opt.only.empty()) {
+            std::ofstream(stampPath, std::ios::binary) << stamp;
+        }
         const double secs =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::fprintf(stderr, "six_cliprender: %zu clips in %.1f s on %u threads\n", jobs.size(),

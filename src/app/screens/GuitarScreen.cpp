@@ -135,8 +135,16 @@ void buildGuitarScreen(Element& root) {
     Element& bar = root.createChild("ChordBarPanel");
     ui::placeTopLeft(bar, {760, 140}, 760, kTopBarY);
     ui::picture(bar, "Images/ChordBarPanel");
-    Element& container = bar.createChild("ChordContainer");
+    // The chords scroll sideways inside the panel, clipped to it, so a long bar never runs
+    // under the buttons beside it; the container is sized by the chord bar logic.
+    Element& chordView = bar.createChild("ChordViewport");
+    chordView.rect().stretch();
+    chordView.addComponent<engine::RectMask>();
+    auto& chordScroll = chordView.addComponent<engine::ScrollRect>();
+    chordScroll.vertical = false;
+    Element& container = chordView.createChild("ChordContainer");
     container.rect().stretch();
+    chordScroll.content = &container;
     auto& layout = container.addComponent<engine::HorizontalLayoutGroup>();
     layout.spacing = 20;
     layout.padding = {20, 20, 20, 20};

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/FileIo.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
@@ -40,7 +41,8 @@ namespace {
 
 bool setChecked(std::string& field, const std::string& url, const char* what) {
     if (!PageSettings::isWebAddress(url)) {
-        engine::Log::warning(std::string("Refused ") + what + " address (not http/https): " + url);
+        engine::Log::warning(std::string("Refused ") + what + " address (not http/https): \"" +
+                             Util::Escaped(url) + "\"");
         return false;
     }
     field = url;

@@ -48,4 +48,8 @@ void ChordDao::Reset() {
     DataService.reset();
 }
 
+void ChordDao::UseDatabase(const std::string& name) {
+    DataService = std::make_unique<::Dao::DataService>(name);
+}
+
 }  // namespace Dao

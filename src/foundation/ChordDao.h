@@ -28,6 +28,9 @@ class ChordDao {
     /// Closes the database; the next use opens it again. For tests and a change of the data
     /// folder.
     static void Reset();
+    /// Opens `name` in the data folder instead of "chords.db" until the next Reset(): a table of
+    /// a test's own (the app keeps its "chords.db" copy equal to the packaged table).
+    static void UseDatabase(const std::string& name);
 
   private:
     static ::Dao::DataService& service();

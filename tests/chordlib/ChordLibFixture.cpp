@@ -23,24 +23,30 @@ void ChordLibTest::SetUp() {
 void ChordLibTest::useTable(const std::vector<Row>& rows) const {
     Dao::ChordDao::Reset();
     Controller::CrdLibController::ResetForTests();
-    SQLite::Database db((h->dataDir() / "chords.db").string(),
-                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec("DROP TABLE IF EXISTS Chord");
-    db.exec(
-        "CREATE TABLE Chord (id INTEGER PRIMARY KEY AUTOINCREMENT, root TEXT, mod TEXT, full TEXT, "
-        "alt TEXT, frets TEXT, fingers TEXT)");
-    SQLite::Statement insert(db, "INSERT INTO Chord VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (const Row& r : rows) {
-        insert.bind(1, r.id);
-        insert.bind(2, r.root);
-        insert.bind(3, "m");
-        insert.bind(4, r.full);
-        insert.bind(5, r.full);
-        insert.bind(6, r.frets);
-        insert.bind(7, r.fingers);
-        insert.exec();
-        insert.reset();
+    // A table of the test's own under a name that nothing packaged has: the app keeps its copy
+    // of "chords.db" equal to the packaged table, so that name cannot hold a test's rows.
+    const char* name = "chords_test.db";
+    {
+        SQLite::Database db((h->dataDir() / name).string(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("DROP TABLE IF EXISTS Chord");
+        db.exec(
+            "CREATE TABLE Chord (id INTEGER PRIMARY KEY AUTOINCREMENT, root TEXT, mod TEXT, "
+            "full TEXT, alt TEXT, frets TEXT, fingers TEXT)");
+        SQLite::Statement insert(db, "INSERT INTO Chord VALUES (?, ?, ?, ?, ?, ?, ?)");
+        for (const Row& r : rows) {
+            insert.bind(1, r.id);
+            insert.bind(2, r.root);
+            insert.bind(3, "m");
+            insert.bind(4, r.full);
+            insert.bind(5, r.full);
+            insert.bind(6, r.frets);
+            insert.bind(7, r.fingers);
+            insert.exec();
+            insert.reset();
+        }
     }
+    Dao::ChordDao::UseDatabase(name);
 }
 
 void ChordLibTest::putBar(const std::vector<int>& ids) const {

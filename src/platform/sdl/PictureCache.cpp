@@ -181,7 +181,11 @@ const PictureCache::Entry* PictureCache::get(const std::filesystem::path& file, 
         SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeLinear);
         return entry;
     }
-    const auto [iw, ih] = natural.first > 0 && natural.second > 0 ? natural : intrinsicSize(file);
+    // Plain locals, not a structured binding: lambdas below use them (clang 14 cannot capture
+    // bindings).
+    const std::pair<int, int> size =
+        natural.first > 0 && natural.second > 0 ? natural : intrinsicSize(file);
+    const int iw = size.first, ih = size.second;
     if (iw <= 0 || ih <= 0) {
         failed_.emplace(name, true);
         Log::error("cannot read picture " + name + ": " + IMG_GetError());

@@ -1,5 +1,6 @@
 #include "guitar/CrdFingerGuide.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ namespace Controller {
 namespace {
 // Highest fret of the neck.
 constexpr int kMaxFret = 24;
+// Fret columns the guide's art shows.
+constexpr int kFretColumns = 5;
 
 // First six comma-separated integers of `text`; a missing, unreadable or out-of-range field
 // (lo..hi) gives `fallback`, so the diagram arithmetic never sees a damaged number.
@@ -49,6 +52,16 @@ void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
     // No pressed string (or only the first fret): the diagram starts at the nut.
     if (lowestFret <= 1 || lowestFret > kMaxFret)
         lowestFret = 1;
+    // A shape with open strings high up the neck (8x0788) would run past the guide's five
+    // frets when counted from the nut: it starts at its lowest pressed fret instead.
+    int lowestPressed = 99, highest = 0;
+    for (int f : frets)
+        if (f > 0) {
+            lowestPressed = std::min(lowestPressed, f);
+            highest = std::max(highest, f);
+        }
+    if (highest - lowestFret >= kFretColumns && lowestPressed < 99)
+        lowestFret = lowestPressed;
     for (size_t j = 0; j < fretLables.size(); ++j)
         if (fretLables[j] != nullptr)
             fretLables[j]->text = std::to_string(lowestFret + int(j));
@@ -58,11 +71,12 @@ void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
         engine::Element* label = fingerLables[size_t(f - 1)];
         if (label == nullptr)
             continue;
-        int count = 0, a = -1;
+        int count = 0, a = -1, b = -1;
         for (int i = 0; i < 6; ++i)
             if (fingers[size_t(i)] == f) {
                 if (count == 0)
                     a = i;
+                b = i;
                 ++count;
             }
         if (count == 0) {
@@ -80,7 +94,9 @@ void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
             if (image != nullptr)
                 image->picture = resources.picture("Images/FingerDot");
         } else {
-            r.setSize({kLabelSize, float(5 - a) * kRowStep + kLabelSize});
+            // The bar covers the strings this finger presses: to string 1 for a full barre,
+            // not across open strings beyond a partial one (x33000).
+            r.setSize({kLabelSize, float(b - a) * kRowStep + kLabelSize});
             r.anchoredPosition = {column * -kBarreColumnStep + kFirstColumn, y};
             if (image != nullptr)
                 image->picture = resources.picture("Images/FingerBarre");

@@ -171,6 +171,20 @@ TEST_F(GuitarTest, FingerGuideGeometry) {
         EXPECT_EQ(guide.fretLables[size_t(j)]->text, std::to_string(5 + j));
     EXPECT_EQ(guide.fingerLables[0]->rect().size().y, 4 * 96 + 60);  // barre from index 1
 
+    // Open strings high up the neck (Csus2 8x0788): the span starts at the lowest pressed
+    // fret, so every finger lands inside the five columns.
+    ChordCollectionLogic::setCrdGraphic(chord("8,-1,0,7,8,8", "2,0,0,1,3,4"));
+    EXPECT_EQ(guide.lowestFret, 7);
+    EXPECT_EQ(guide.fingerLables[0]->rect().anchoredPosition, (engine::Vec2{-75, -3 * 96 - 15}));
+    EXPECT_EQ(guide.fingerLables[3]->rect().anchoredPosition,
+              (engine::Vec2{-123 - 75, -5 * 96 - 15}));
+    // A partial barre (Cmaj11 x33000) covers strings 5 and 4 only, not the open ones after.
+    ChordCollectionLogic::setCrdGraphic(chord("-1,3,3,0,0,0", "0,1,1,0,0,0"));
+    EXPECT_EQ(guide.lowestFret, 1);
+    EXPECT_EQ(guide.fingerLables[0]->rect().size(), (engine::Vec2{60, 96 + 60}));
+    EXPECT_EQ(guide.fingerLables[0]->rect().anchoredPosition,
+              (engine::Vec2{-2 * 125 - 75, -96 - 15}));
+
     // On the panel's art a dot sits on its string line and fret column: string index 1 at
     // 166 from the top, the second column centred 474 from the left (panel units).
     ChordCollectionLogic::setCrdGraphic(*Dao::ChordDao::GetChordById(605));

@@ -121,45 +121,6 @@ std::string utcStamp() {
     return buf;
 }
 
-// Length of the valid UTF-8 sequence starting at s[i] (2..4), or 0.
-size_t utf8Length(std::string_view s, size_t i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = 0;
-    unsigned cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) {
-        return 0;
-    }
-    for (size_t k = 1; k < n; ++k) {
-        const unsigned char t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (t & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not text.
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    // C1 controls and the line/paragraph separators would still break a log line.
-    if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
-        return 0;
-    }
-    return n;
-}
-
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -263,38 +224,7 @@ std::optional<std::string> KeepDamagedCopy(const std::string& path) {
 }
 
 std::string Escaped(std::string_view text, std::size_t maxBytes) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::string_view shown = text.substr(0, maxBytes);
-    std::string out;
-    out.reserve(shown.size() + 8);
-    for (size_t i = 0; i < shown.size();) {
-        const unsigned char c = static_cast<unsigned char>(shown[i]);
-        if (c == '\\' || c == '"') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else if (const size_t n = utf8Length(shown, i); n > 0) {
-            out.append(shown.substr(i, n));
-            i += n;
-            continue;
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-        ++i;
-    }
-    if (text.size() > shown.size()) {
-        out += "... (" + std::to_string(text.size()) + " bytes)";
-    }
-    return out;
+    return engine::Log::escaped(text, maxBytes);
 }
 
 bool IsSafeRelativeName(std::string_view name) {

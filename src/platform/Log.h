@@ -1,6 +1,7 @@
 #pragma once
 // The developer log: information, warning and error lines, kept in memory so tests can read them.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ class Log {
     static bool contains(std::string_view text);  ///< True if any line contains text.
     static bool contains(LogLevel level, std::string_view text);  ///< Same, for one severity.
     static void setEcho(bool echo);  ///< Also print lines to stderr (default on).
+    /// `text` made safe for one log line: printable ASCII and valid UTF-8 kept, quotes,
+    /// backslashes and every other byte escaped (\n, \t, \xHH), cut after `maxBytes` input
+    /// bytes with a note. For anything that comes from a file or the user.
+    static std::string escaped(std::string_view text, std::size_t maxBytes = 160);
 };
 
 }  // namespace engine

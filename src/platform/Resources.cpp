@@ -79,7 +79,7 @@ bool Resources::isSafeRelative(std::string_view p) {
 std::optional<fs::path> Resources::resolve(std::string_view resourcePath,
                                            std::initializer_list<std::string_view> exts) const {
     if (!isSafeRelative(resourcePath)) {
-        Log::warning("Refused resource path \"" + std::string(resourcePath) + "\"");
+        Log::warning("Refused resource path \"" + Log::escaped(resourcePath) + "\"");
         return std::nullopt;
     }
     std::vector<std::string> candidates;
@@ -97,13 +97,13 @@ std::optional<fs::path> Resources::resolve(std::string_view resourcePath,
             continue;
         // a link may point anywhere: only what really lies in the folder counts
         if (!inside(canonicalDir_, canonicalOrSelf(fs::absolute(full)))) {
-            Log::warning("Refused resource outside the assets folder: \"" + c + "\"");
+            Log::warning("Refused resource outside the assets folder: \"" + Log::escaped(c) + "\"");
             return std::nullopt;
         }
         return full;
     }
     if (missingLogged_.insert(std::string(resourcePath)).second)
-        Log::warning("Missing resource \"" + std::string(resourcePath) + "\"");
+        Log::warning("Missing resource \"" + Log::escaped(resourcePath) + "\"");
     return std::nullopt;
 }
 
@@ -158,7 +158,7 @@ std::optional<std::vector<EventTrack>> Resources::eventTracks(std::string_view p
         return std::nullopt;
     auto tracks = MidiReader::read(*bytes, sampleRate);
     if (!tracks)
-        Log::error("Not a MIDI file: \"" + std::string(path) + "\"");
+        Log::error("Not a MIDI file: \"" + Log::escaped(path) + "\"");
     return tracks;
 }
 
@@ -171,7 +171,7 @@ std::shared_ptr<EventTrack> Resources::eventTrack(std::string_view path, int sam
         return nullptr;
     auto track = MidiReader::readMerged(*bytes, sampleRate);
     if (!track) {
-        Log::error("Not a MIDI file: \"" + std::string(path) + "\"");
+        Log::error("Not a MIDI file: \"" + Log::escaped(path) + "\"");
         return nullptr;
     }
     return std::make_shared<EventTrack>(std::move(*track));
@@ -193,7 +193,7 @@ Element& Resources::instantiate(std::string_view path, Element& parent) {
     Element& root = parent.createChild(std::move(name));
     auto it = templates_.find(path);
     if (it == templates_.end()) {
-        Log::error("No template \"" + std::string(path) + "\"");
+        Log::error("No template \"" + Log::escaped(path) + "\"");
         return root;
     }
     auto builder = it->second;  // the builder may register more templates

@@ -220,6 +220,13 @@ TEST_F(Assets, AMissingResourceIsLoggedOncePerPath) {
     EXPECT_EQ(count("Images/none"), 1);
     EXPECT_NE(res.clip("Audios/tone"), nullptr);
     EXPECT_EQ(count("Audios/tone"), 0);
+
+    // A name from a user file (an instrument's clip folder) reaches the log escaped: one line,
+    // no raw control bytes.
+    EXPECT_EQ(res.clip("Audios/Bad\nname\x1b[31m/3"), nullptr);
+    EXPECT_EQ(count("Audios/Bad\\nname\\x1B[31m/3"), 1);
+    for (const LogLine& l : Log::lines())
+        EXPECT_EQ(l.text.find_first_of("\n\x1b"), std::string::npos) << l.text;
 }
 
 // A clip's length and rate come from its header, without setting up a decoder, for Ogg Vorbis

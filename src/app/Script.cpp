@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/Log.h"
+
 namespace app {
 
 namespace {
@@ -98,7 +100,8 @@ ParsedScript parseScript(const std::string& text) {
             for (size_t i = 1; i + 1 < argc - 1; i += 2) {
                 engine::Vec2 p;
                 if (!toFloat(w[i], p.x) || !toFloat(w[i + 1], p.y)) {
-                    return fail("drag point \"" + w[i] + " " + w[i + 1] + "\" is not two numbers");
+                    return fail("drag point \"" + engine::Log::escaped(w[i] + " " + w[i + 1]) +
+                                "\" is not two numbers");
                 }
                 s.points.push_back(p);
             }
@@ -118,7 +121,7 @@ ParsedScript parseScript(const std::string& text) {
             s.kind = op == "expect-shown" ? ScriptStep::Kind::ExpectShown
                                           : ScriptStep::Kind::ExpectHidden;
             if (argc != 1 || !elementRef(w[1], s.name)) {
-                return fail(op + " needs one \"@ElementName\"");
+                return fail(engine::Log::escaped(op) + " needs one \"@ElementName\"");
             }
         } else if (op == "quit") {
             s.kind = ScriptStep::Kind::Quit;
@@ -126,7 +129,7 @@ ParsedScript parseScript(const std::string& text) {
                 return fail("quit takes no arguments");
             }
         } else {
-            return fail("unknown step \"" + op + "\"");
+            return fail("unknown step \"" + engine::Log::escaped(op) + "\"");
         }
         r.steps.push_back(std::move(s));
     }

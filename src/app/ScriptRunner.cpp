@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "platform/Element.h"
+#include "platform/Log.h"
 #include "platform/sdl/Screenshot.h"
 
 namespace app {
@@ -38,10 +39,12 @@ int runScriptSteps(HeadlessSession& session, const std::vector<ScriptStep>& step
             case Kind::TapElement: {
                 engine::Element* e = findElement(session, step.name);
                 if (e == nullptr) {
-                    return fail("tap: no element named \"" + step.name + "\"");
+                    return fail("tap: no element named \"" + engine::Log::escaped(step.name) +
+                                "\"");
                 }
                 if (!e->activeInHierarchy()) {
-                    return fail("tap: element \"" + step.name + "\" is hidden");
+                    return fail("tap: element \"" + engine::Log::escaped(step.name) +
+                                "\" is hidden");
                 }
                 session.tap(e->rect().canvasRect().center());
                 break;
@@ -63,8 +66,8 @@ int runScriptSteps(HeadlessSession& session, const std::vector<ScriptStep>& step
             }
             case Kind::ExpectScreen:
                 if (screens.currentName() != step.name) {
-                    return fail("expected screen \"" + step.name + "\", but \"" +
-                                screens.currentName() + "\" is shown");
+                    return fail("expected screen \"" + engine::Log::escaped(step.name) +
+                                "\", but \"" + screens.currentName() + "\" is shown");
                 }
                 break;
             case Kind::ExpectShown:
@@ -72,10 +75,10 @@ int runScriptSteps(HeadlessSession& session, const std::vector<ScriptStep>& step
                 const bool wantShown = step.kind == Kind::ExpectShown;
                 engine::Element* e = findElement(session, step.name);
                 if (e == nullptr) {
-                    return fail("no element named \"" + step.name + "\"");
+                    return fail("no element named \"" + engine::Log::escaped(step.name) + "\"");
                 }
                 if (e->activeInHierarchy() != wantShown) {
-                    return fail("expected \"" + step.name + "\" to be " +
+                    return fail("expected \"" + engine::Log::escaped(step.name) + "\" to be " +
                                 (wantShown ? "shown" : "hidden") + ", but it is " +
                                 (wantShown ? "hidden" : "shown"));
                 }

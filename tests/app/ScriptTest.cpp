@@ -66,6 +66,8 @@ TEST(Script, RefusesBadStepsWithTheirLine) {
         {"expect-screen\n", "line 1: expect-screen needs one screen name"},
         {"expect-shown AcceptMask\n", "line 1: expect-shown needs one \"@ElementName\""},
         {"quit now\n", "line 1: quit takes no arguments"},
+        // Words of the file are quoted escaped: no raw control bytes reach the terminal.
+        {"\x1b[2Jx\n", "line 1: unknown step \"\\x1B[2Jx\""},
     };
     for (const Case& c : cases) {
         const auto r = parseScript(c.text);

@@ -81,6 +81,9 @@ bool trackWellFormed(std::string_view t) {
             if (!vlq(len) || len > t.size() - at)
                 return false;
             at += len;
+            // A system-exclusive event ends running status; libsmf asserts (aborts) on a data
+            // byte that would lean on it.
+            status = 0;
             continue;
         }
         if (b >= 0xf0)
@@ -147,6 +150,19 @@ std::optional<std::vector<EventTrack>> MidiReader::read(std::string_view bytes, 
     }
     if (!chunksWhole(bytes)) {
         Log::warning("MIDI: file cut short or its chunks are damaged");
+        return std::nullopt;
+    }
+    // libsmf leaks what it allocated when it refuses a file, so what it would refuse is refused
+    // here first: a division with its top bit set (SMPTE frames) or of 0, no track, a format
+    // other than 0, 1 and 2, or format 0 with more than one track.
+    if ((std::uint8_t(bytes[12]) & 0x80) || (bytes[12] == 0 && bytes[13] == 0)) {
+        Log::warning("MIDI: only files timed in ticks per quarter note are read");
+        return std::nullopt;
+    }
+    const unsigned format = unsigned(std::uint8_t(bytes[8])) << 8 | std::uint8_t(bytes[9]);
+    const unsigned trackCount = unsigned(std::uint8_t(bytes[10])) << 8 | std::uint8_t(bytes[11]);
+    if (format > 2 || trackCount == 0 || (format == 0 && trackCount != 1)) {
+        Log::warning("MIDI: the header's format or track count is damaged");
         return std::nullopt;
     }
     SmfPtr smf(smf_load_from_memory(bytes.data(), int(bytes.size())));

@@ -154,15 +154,19 @@ engine::Routine ReviewStrategyManager::requestGoogleReview() {
     if (_reviewManager == nullptr)
         co_return;
     std::shared_ptr<engine::ReviewOperation> request = _reviewManager->requestReviewFlow();
+    // The predicates hold plain pointers: GCC 12 destroys a co_await's temporaries twice, which
+    // dropped a captured shared_ptr's count below the frame's own and freed the operation.
+    const engine::ReviewOperation* asked = request.get();
     if (!request->done)
-        co_await engine::waitUntil([request] { return request->done; });
+        co_await engine::waitUntil([asked] { return asked->done; });
     if (request->error != 0 || !request->ticket)
         co_return;
     _playReviewInfo = request->ticket;
     std::shared_ptr<engine::ReviewOperation> launch =
         _reviewManager->launchReviewFlow(*_playReviewInfo);
+    const engine::ReviewOperation* launched = launch.get();
     if (!launch->done)
-        co_await engine::waitUntil([launch] { return launch->done; });
+        co_await engine::waitUntil([launched] { return launched->done; });
     _playReviewInfo.reset();
 }
 

@@ -29,25 +29,13 @@
 #include "platform/sdl/CanvasViewport.h"
 #include "platform/sdl/ElementRenderer.h"
 #include "platform/sdl/SdlAudio.h"
+#include "support/AppStatics.h"
 
 namespace {
 
 std::filesystem::path assets() {
     const char* env = std::getenv("SIX_ASSETS_DIR");
     return env != nullptr ? env : SIX_ASSETS_DIR;
-}
-
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    Logic::ResourceManager::ResetForTests();
-    Logic::ChordCollectionLogic::ResetForTests();
-    Controller::CrdLibController::ResetForTests();
-    ObjectPool::ChordCollectionPool::Instance().chordCollections.clear();
-    ObjectPool::ChordCollectionPool::Instance().chordItemCollections.clear();
-    ObjectPool::GuitarStringPool::Instance().guitarStringDic.clear();
 }
 
 // The SDL mixer, counting every clip it meets for the first time (the moment it decodes it).
@@ -97,7 +85,7 @@ struct Rig {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        resetStatics();
+        resetAppStatics();
         char tmpl[] = "/tmp/six_chordlib_bench_XXXXXX";
         data = mkdtemp(tmpl);
         auto counter = std::make_unique<DecodeCounter>();
@@ -122,7 +110,7 @@ struct Rig {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
         engine.reset();
-        resetStatics();
+        resetAppStatics();
         std::filesystem::remove_all(data);
     }
     void frame() {

@@ -22,24 +22,13 @@
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
+#include "support/AppStatics.h"
 
 namespace {
 
 std::filesystem::path assets() {
     const char* env = std::getenv("SIX_ASSETS_DIR");
     return env != nullptr ? env : SIX_ASSETS_DIR;
-}
-
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    Logic::ResourceManager::ResetForTests();
-    Logic::ChordCollectionLogic::ResetForTests();
-    ObjectPool::ChordCollectionPool::Instance().chordCollections.clear();
-    ObjectPool::ChordCollectionPool::Instance().chordItemCollections.clear();
-    ObjectPool::GuitarStringPool::Instance().guitarStringDic.clear();
 }
 
 // An engine on the SDL audio backend (dummy audio driver) with a temporary data folder.
@@ -50,7 +39,7 @@ struct SdlRig {
     SdlRig() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        resetStatics();
+        resetAppStatics();
         char tmpl[] = "/tmp/six_guitar_bench_XXXXXX";
         data = mkdtemp(tmpl);
         auto sound = std::make_unique<engine::sdl::SdlAudio>();
@@ -65,7 +54,7 @@ struct SdlRig {
     }
     ~SdlRig() {
         engine.reset();
-        resetStatics();
+        resetAppStatics();
         std::filesystem::remove_all(data);
     }
     // Empties the bank, the clip cache and the decoded samples (freed with their voices), so

@@ -20,25 +20,13 @@
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
 #include "review/ReviewStrategyManager.h"
+#include "support/AppStatics.h"
 
 namespace {
 
 std::filesystem::path assets() {
     const char* env = std::getenv("SIX_ASSETS_DIR");
     return env != nullptr ? env : SIX_ASSETS_DIR;
-}
-
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    Logic::ResourceManager::ResetForTests();
-    Logic::ChordCollectionLogic::ResetForTests();
-    Util::ReviewStrategyManager::ResetForTests();
-    ObjectPool::ChordCollectionPool::Instance().chordCollections.clear();
-    ObjectPool::ChordCollectionPool::Instance().chordItemCollections.clear();
-    ObjectPool::GuitarStringPool::Instance().guitarStringDic.clear();
 }
 
 // An engine on the SDL mixer (dummy audio driver) with a temporary data folder.
@@ -48,7 +36,7 @@ struct SdlRig {
     SdlRig() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        resetStatics();
+        resetAppStatics();
         char tmpl[] = "/tmp/six_guitarlib_bench_XXXXXX";
         data = mkdtemp(tmpl);
         engine = std::make_unique<engine::Engine>(std::make_unique<engine::sdl::SdlAudio>(),
@@ -62,7 +50,7 @@ struct SdlRig {
     }
     ~SdlRig() {
         engine.reset();
-        resetStatics();
+        resetAppStatics();
         std::filesystem::remove_all(data);
     }
     void load(const char* screen) {

@@ -24,6 +24,7 @@
 #include "patterns/PatternCollection.h"
 #include "platform/Log.h"
 #include "platform/headless/Headless.h"
+#include "support/AppStatics.h"
 
 namespace {
 
@@ -33,19 +34,6 @@ constexpr int kSteps = 64;       // four bars
 std::filesystem::path assets() {
     const char* env = std::getenv("SIX_ASSETS_DIR");
     return env != nullptr ? env : SIX_ASSETS_DIR;
-}
-
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    Logic::ResourceManager::ResetForTests();
-    Logic::ChordCollectionLogic::ResetForTests();
-    ObjectPool::ChordCollectionPool::Instance().chordCollections.clear();
-    ObjectPool::ChordCollectionPool::Instance().chordItemCollections.clear();
-    ObjectPool::GuitarStringPool::Instance().guitarStringDic.clear();
-    ObjectPool::PatternCollection::Instance().chosenPats.clear();
 }
 
 // First channel of a sound file.
@@ -99,7 +87,7 @@ struct Result {
 // mixes what was recorded and measures every note against the grid.
 Result measure(int fps, float stall) {
     engine::Log::setEcho(false);
-    resetStatics();
+    resetAppStatics();
     Result r;
     {
         engine::HeadlessEngine h(assets());
@@ -147,7 +135,7 @@ Result measure(int fps, float stall) {
         }
         r.meanMs = sum / kSteps;
     }
-    resetStatics();
+    resetAppStatics();
     return r;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
+#include "support/AppStatics.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -35,18 +36,6 @@ namespace {
 fs::path assets() {
     const char* env = std::getenv("SIX_ASSETS_DIR");
     return env != nullptr ? env : SIX_ASSETS_DIR;
-}
-
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    Logic::ResourceManager::ResetForTests();
-    Logic::ChordCollectionLogic::ResetForTests();
-    ObjectPool::ChordCollectionPool::Instance().chordCollections.clear();
-    ObjectPool::ChordCollectionPool::Instance().chordItemCollections.clear();
-    ObjectPool::GuitarStringPool::Instance().guitarStringDic.clear();
 }
 
 // Every chord of the table, for a full chord bar.
@@ -100,7 +89,7 @@ struct WindowRig {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("SDL_RENDER_DRIVER", "software", 0);
         engine::Log::setEcho(false);
-        resetStatics();
+        resetAppStatics();
         char tmpl[] = "/tmp/six_engine_bench_XXXXXX";
         data = mkdtemp(tmpl);
         // A returning player: past the terms and the intro, no pulsing song button.
@@ -127,7 +116,7 @@ struct WindowRig {
     ~WindowRig() {
         engine.reset();
         app.reset();
-        resetStatics();
+        resetAppStatics();
         fs::remove_all(data);
     }
     // One frame of the window loop; returns its wall time, s.

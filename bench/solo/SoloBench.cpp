@@ -17,6 +17,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "solo/ScaleModeController.h"
 #include "solo/SoloNoteObj.h"
+#include "support/AppStatics.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ struct Rig {
     Rig() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        Util::Util::ResetForTests();
-        Util::datapath::ResetForTests();
-        Logic::ResourceManager::ResetForTests();
+        resetAppStatics();
         char tmpl[] = "/tmp/six_solo_bench_XXXXXX";
         data = mkdtemp(tmpl);
         auto backend = std::make_unique<engine::sdl::SdlAudio>();
@@ -51,7 +50,7 @@ struct Rig {
     }
     ~Rig() {
         engine.reset();
-        Logic::ResourceManager::ResetForTests();
+        resetAppStatics();
         std::filesystem::remove_all(data);
     }
 };

@@ -33,25 +33,13 @@
 #include "songgame/CrdGameController.h"
 #include "songgame/NoteSpwaner.h"
 #include "songgame/SongCheck.h"
+#include "support/AppStatics.h"
 
 namespace {
 
 std::filesystem::path assets() {
     const char* env = std::getenv("SIX_ASSETS_DIR");
     return env != nullptr ? env : SIX_ASSETS_DIR;
-}
-
-void resetStatics() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    Logic::ResourceManager::ResetForTests();
-    Logic::ChordCollectionLogic::ResetForTests();
-    Util::ReviewStrategyManager::ResetForTests();
-    ObjectPool::ChordCollectionPool::Instance().chordCollections.clear();
-    ObjectPool::ChordCollectionPool::Instance().chordItemCollections.clear();
-    ObjectPool::GuitarStringPool::Instance().guitarStringDic.clear();
 }
 
 // Writes a five-minute song into the data folder: eighth notes at 120 bpm over strings 1..3
@@ -88,7 +76,7 @@ struct Rig {
 
     explicit Rig(std::unique_ptr<engine::AudioBackend> audio) {
         engine::Log::setEcho(false);
-        resetStatics();
+        resetAppStatics();
         char tmpl[] = "/tmp/six_song_bench_XXXXXX";
         data = mkdtemp(tmpl);
         engine = std::make_unique<engine::Engine>(std::move(audio),
@@ -109,7 +97,7 @@ struct Rig {
     }
     ~Rig() {
         engine.reset();
-        resetStatics();
+        resetAppStatics();
         std::filesystem::remove_all(data);
     }
     Controller::CrdGameController& game() {
@@ -179,7 +167,7 @@ BENCHMARK(BM_LoadLongestSong)->Unit(benchmark::kMillisecond)->Iterations(20);
 void busiestFrame(benchmark::State& state, bool draw) {
     engine::HeadlessEngine h(assets());
     engine::Log::setEcho(std::getenv("SIX_LOG") != nullptr);
-    resetStatics();
+    resetAppStatics();
     h.screens().registerScreen("Guitar", buildGuitarScreen);
     std::vector<Song> songs = Dao::SongDao::GetAllSongsFromFile();
     bool synthetic = false;

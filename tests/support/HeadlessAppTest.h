@@ -7,11 +7,7 @@
 
 #include "foundation/Records.h"
 #include "platform/headless/Headless.h"
-
-/// Resets the static state of every subsystem: settings and data folder, chord table, profile,
-/// tone bank, chord bar, string pool, chosen patterns, chord library tones, review manager and
-/// the song game's review hooks. Called before a test's engine is made and after it is gone.
-void resetAppStatics();
+#include "support/AppStatics.h"
 
 /// A fresh headless engine over the build's assets folder with an empty "Blank" screen
 /// registered (nothing loaded yet); the log is quiet unless SIX_LOG is set, and all static

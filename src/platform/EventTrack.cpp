@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "platform/Log.h"
 
@@ -41,9 +43,30 @@ std::uint32_t be32(std::string_view b, size_t at) {
     return v;
 }
 
-// Walks one track's events without interpreting them: libsmf asserts (aborts) on a track that
-// runs out before its end-of-track event and reads past short tempo and meter events.
-bool trackWellFormed(std::string_view t) {
+// Writes v (at most 28 bits) as a MIDI variable-length quantity.
+void putVlq(std::string& out, std::uint32_t v) {
+    char buf[4];
+    int n = 0;
+    buf[n++] = char(v & 0x7f);
+    while ((v >>= 7) != 0)
+        buf[n++] = char(0x80 | (v & 0x7f));
+    while (n-- > 0)
+        out += buf[n];
+}
+
+void putBe(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out += char((v >> (8 * i)) & 0xff);
+}
+
+// One track re-encoded in the plainest form: every channel message with its own status, the
+// tempo, time signature and track name kept, other meta and system-exclusive events dropped
+// with their delta times carried to the next event, ending at the end-of-track event. libsmf
+// asserts (aborts), reads past the end or leaks on many damaged tracks, so it only ever sees
+// tracks written here. Nothing if the track is damaged.
+std::optional<std::string> canonicalTrack(std::string_view t) {
+    constexpr std::uint64_t kMaxDelta = 0x0fffffff;
+    std::string out;
     size_t at = 0;
     auto vlq = [&](std::uint32_t& v) {
         v = 0;
@@ -55,79 +78,117 @@ bool trackWellFormed(std::string_view t) {
         }
         return false;
     };
+    std::uint64_t carried = 0;  // ticks of dropped events, added to the next kept one
+    auto delta = [&](std::uint32_t d) {
+        carried += d;
+        if (carried > kMaxDelta)
+            return false;
+        putVlq(out, std::uint32_t(carried));
+        carried = 0;
+        return true;
+    };
     std::uint8_t status = 0;
     while (at < t.size()) {
-        std::uint32_t delta = 0, len = 0;
-        if (!vlq(delta) || at >= t.size())
-            return false;
+        std::uint32_t d = 0, len = 0;
+        if (!vlq(d) || at >= t.size())
+            return std::nullopt;
         const auto b = std::uint8_t(t[at]);
         if (b == 0xff) {
             if (t.size() - at < 2)
-                return false;
+                return std::nullopt;
             const auto type = std::uint8_t(t[at + 1]);
             at += 2;
-            if (!vlq(len) || len > t.size() - at)
-                return false;
+            if ((type & 0x80) || !vlq(len) || len > t.size() - at)
+                return std::nullopt;
+            const std::string_view data = t.substr(at, len);
+            at += len;
             if ((type == 0x51 && len != 3) || (type == 0x58 && len != 4) ||
                 (type == 0x2f && len != 0))
-                return false;
-            at += len;
-            if (type == 0x2f)
-                return true;  // what follows the end of the track is never read
+                return std::nullopt;
+            if (type == 0x51 && data.find_first_not_of('\0') == std::string_view::npos)
+                return std::nullopt;  // a tempo of zero would stop time
+            if (type == 0x2f) {
+                if (!delta(d))
+                    return std::nullopt;
+                out += "\xff\x2f";
+                out += '\0';
+                return out;  // what follows the end of the track is never read
+            }
+            if (type == 0x51 || type == 0x58 || (type == 0x03 && len > 0 && len <= 1024)) {
+                if (!delta(d))
+                    return std::nullopt;
+                out += char(0xff);
+                out += char(type);
+                putVlq(out, len);
+                out += data;
+            } else if ((carried += d) > kMaxDelta) {
+                return std::nullopt;
+            }
             continue;
         }
-        if (b == 0xf0) {
+        if (b == 0xf0 || b == 0xf7) {
             ++at;
             if (!vlq(len) || len > t.size() - at)
-                return false;
+                return std::nullopt;
             at += len;
-            // A system-exclusive event ends running status; libsmf asserts (aborts) on a data
-            // byte that would lean on it.
-            status = 0;
+            if ((carried += d) > kMaxDelta)
+                return std::nullopt;
+            status = 0;  // a system-exclusive event ends running status
             continue;
         }
-        if (b >= 0xf0)
-            return false;  // escapes (0xf7), which libsmf cannot take, and stray system messages
+        if (b > 0xf0)
+            return std::nullopt;  // system common and real-time messages have no place here
         if (b & 0x80) {
             status = b;
             ++at;
         } else if (!status) {
-            return false;  // a data byte without any status before it
+            return std::nullopt;  // a data byte without any status before it
         }
         const size_t data = (status & 0xf0) == 0xc0 || (status & 0xf0) == 0xd0 ? 1 : 2;
         if (t.size() - at < data)
-            return false;
+            return std::nullopt;
         for (size_t i = 0; i < data; ++i)
             if (std::uint8_t(t[at + i]) & 0x80)
-                return false;
+                return std::nullopt;
+        if (!delta(d))
+            return std::nullopt;
+        out += char(status);
+        out += t.substr(at, data);
         at += data;
     }
-    return false;  // no end-of-track event
+    return std::nullopt;  // no end-of-track event
 }
 
-// Every chunk the header counts lies within the bytes and every track is well formed, before
-// the library sees the file.
-bool chunksWhole(std::string_view b) {
+// The file rebuilt from its header and canonical tracks (other chunks dropped); nothing if a
+// chunk the header counts is missing or cut short, or a track is damaged.
+std::optional<std::string> canonicalFile(std::string_view b) {
     const std::uint32_t headerLen = be32(b, 4);
     if (headerLen < 6 || headerLen > b.size() - 8)
-        return false;
+        return std::nullopt;
     const unsigned tracks = unsigned(std::uint8_t(b[10])) << 8 | std::uint8_t(b[11]);
+    std::string out("MThd");
+    putBe(out, 6, 4);
+    out += b.substr(8, 6);  // format, track count, division
     size_t at = 8 + headerLen;
     unsigned found = 0;
     while (found < tracks) {
         if (b.size() - at < 8)
-            return false;
+            return std::nullopt;
         const std::uint32_t len = be32(b, at + 4);
         if (len > b.size() - at - 8)
-            return false;
+            return std::nullopt;
         if (b.substr(at, 4) == "MTrk") {
-            if (!trackWellFormed(b.substr(at + 8, len)))
-                return false;
+            const auto track = canonicalTrack(b.substr(at + 8, len));
+            if (!track)
+                return std::nullopt;
+            out += "MTrk";
+            putBe(out, std::uint32_t(track->size()), 4);
+            out += *track;
             ++found;
         }
         at += 8 + size_t(len);
     }
-    return true;
+    return out;
 }
 
 bool isNoteOn(const smf_event_t* e) {
@@ -148,24 +209,25 @@ std::optional<std::vector<EventTrack>> MidiReader::read(std::string_view bytes, 
         Log::warning("MIDI: not a Standard MIDI File");
         return std::nullopt;
     }
-    if (!chunksWhole(bytes)) {
-        Log::warning("MIDI: file cut short or its chunks are damaged");
-        return std::nullopt;
-    }
     // libsmf leaks what it allocated when it refuses a file, so what it would refuse is refused
     // here first: a division with its top bit set (SMPTE frames) or of 0, no track, a format
-    // other than 0, 1 and 2, or format 0 with more than one track.
+    // other than 0 and 1 (libsmf reads no format 2), or format 0 with more than one track.
     if ((std::uint8_t(bytes[12]) & 0x80) || (bytes[12] == 0 && bytes[13] == 0)) {
         Log::warning("MIDI: only files timed in ticks per quarter note are read");
         return std::nullopt;
     }
     const unsigned format = unsigned(std::uint8_t(bytes[8])) << 8 | std::uint8_t(bytes[9]);
     const unsigned trackCount = unsigned(std::uint8_t(bytes[10])) << 8 | std::uint8_t(bytes[11]);
-    if (format > 2 || trackCount == 0 || (format == 0 && trackCount != 1)) {
+    if (format > 1 || trackCount == 0 || (format == 0 && trackCount != 1)) {
         Log::warning("MIDI: the header's format or track count is damaged");
         return std::nullopt;
     }
-    SmfPtr smf(smf_load_from_memory(bytes.data(), int(bytes.size())));
+    const std::optional<std::string> canonical = canonicalFile(bytes);
+    if (!canonical) {
+        Log::warning("MIDI: file cut short or its chunks are damaged");
+        return std::nullopt;
+    }
+    SmfPtr smf(smf_load_from_memory(canonical->data(), int(canonical->size())));
     if (!smf) {
         Log::warning("MIDI: damaged Standard MIDI File refused");
         return std::nullopt;
@@ -192,8 +254,13 @@ std::optional<std::vector<EventTrack>> MidiReader::read(std::string_view bytes, 
                     g_free(text);
                 }
             } else if (isNoteOn(e)) {
-                et.events.push_back(
-                    {std::llround(e->time_seconds * sampleRate), e->midi_buffer[1] & 0x7f});
+                const double sample = e->time_seconds * sampleRate;
+                // Slow tempos over long deltas can reach times no sample count holds.
+                if (!std::isfinite(sample) || sample < 0 || sample > 9.0e15) {
+                    Log::warning("MIDI: an event lies beyond any song's length");
+                    return std::nullopt;
+                }
+                et.events.push_back({std::llround(sample), e->midi_buffer[1] & 0x7f});
             }
         }
         // Events come in time order already; a stable sort keeps file order at equal times.

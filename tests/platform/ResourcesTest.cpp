@@ -163,6 +163,38 @@ TEST(Midi, TicksBecomeSamplesThroughTheTempoMap) {
     EXPECT_FALSE(MidiReader::read(smf({notes}).substr(0, 20), 44100).has_value());
 }
 
+// Events the reader drops (a system-exclusive event, an unknown meta event) keep their ticks:
+// the notes after them stay where they were; damaged headers and tracks are refused.
+TEST(Midi, DroppedEventsKeepTheirTicksAndDamagedFilesAreRefused) {
+    const std::string tempo("\0\xff\x51\x03\x07\xa1\x20", 7);  // 120 bpm
+    const std::string notes =
+        std::string("\0\x90\x28\x64", 4) + vlq(240) + std::string("\xf0\x02\x01\xf7", 4) +
+        vlq(240) + std::string("\xff\x7f\x01\x00", 4) + vlq(0) + std::string("\x90\x2d\x64", 3);
+    auto tracks = MidiReader::read(smf({tempo, notes}), 1000);
+    ASSERT_TRUE(tracks.has_value());
+    EXPECT_EQ((*tracks)[1].events, (std::vector<TrackEvent>{{0, 40}, {500, 45}}));
+
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    std::string format2 = smf({tempo, notes}), smpte = format2, zeroTempo = format2;
+    format2[9] = 2;
+    smpte[12] = char(0xe7);
+    zeroTempo = smf({std::string("\0\xff\x51\x03\0\0\0", 7), notes});
+    const Case cases[] = {
+        {"format 2", format2},
+        {"SMPTE division", smpte},
+        {"tempo of zero", zeroTempo},
+        {"running status after a system-exclusive event",
+         smf({std::string("\0\x90\x28\x64\0\xf0\x01\x00\0\x2d\x64", 11)})},
+        {"meta type with its top bit set", smf({std::string("\0\xff\x83\x01\x00", 5)})},
+        {"status byte of a system message", smf({std::string("\0\xf2\x01\x02", 4)})},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(MidiReader::read(c.file, 1000).has_value()) << c.what;
+}
+
 TEST_F(Assets, EventTrackByResourcePath) {
     dir.write("Songs/Tune/strings.mid",
               smf({std::string("\0\x90\x3c\x40", 4) + vlq(960) + std::string("\x90\x3e\x40", 3)}));

@@ -20,6 +20,7 @@
 #endif
 #if SIX_HAS_SONGGAME
 #include "songgame/CrdGameController.h"
+#include "songgame/MelodyVoice.h"
 #endif
 
 void resetAppStatics() {
@@ -49,5 +50,6 @@ void resetAppStatics() {
 #if SIX_HAS_SONGGAME
     Controller::CrdGameController::RequestAppReviewAtQuit = nullptr;
     Controller::CrdGameController::RequestAppReviewAtResults = nullptr;
+    Controller::MelodyVoice::resetCache();
 #endif
 }

@@ -10,9 +10,20 @@
 #include "platform/Image.h"
 #include "platform/LayoutGroup.h"
 #include "platform/ScrollRect.h"
+#include "platform/StaticState.h"
 #include "platform/Text.h"
 
 namespace Logic {
+
+namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] {
+    ChordCollectionLogic::hilightCrdId = Util::DataBank::Instance().emptyStr;
+    ChordCollectionLogic::graphic = nullptr;
+});
+
+}  // namespace
 
 namespace {
 std::vector<std::shared_ptr<Chord>> records(const std::vector<Chord>& chords) {
@@ -154,11 +165,6 @@ void ChordCollectionLogic::setCrdGraphic(const Chord& chord) {
 void ChordCollectionLogic::shutCrdGraphic() {
     if (graphic != nullptr)
         graphic->setActive(false);
-}
-
-void ChordCollectionLogic::ResetForTests() {
-    hilightCrdId = Util::DataBank::Instance().emptyStr;
-    graphic = nullptr;
 }
 
 }  // namespace Logic

@@ -50,8 +50,6 @@ class ChordCollectionLogic {
     /// left edge on the viewport's) and scrolls the bar back to its start; called after every
     /// rebuild, so a long bar scrolls inside its panel instead of running under other buttons.
     static void fitChordContainer(engine::Element& chordContainer, size_t items);
-    /// Forgets the chosen chord and the panel (tests).
-    static void ResetForTests();
 
   private:
     static void fillBar(const std::vector<std::shared_ptr<Chord>>& list,

@@ -13,9 +13,9 @@
 #include <set>
 #include <string>
 
-#include "app/screens/ChordLibScreen.h"
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "chordlib/ChordGrid.h"
+#include "chordlib/ChordLibScreen.h"
 #include "chordlib/CrdLibController.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
@@ -94,8 +94,8 @@ struct Rig {
                                                   std::make_unique<engine::HeadlessDevice>(data),
                                                   engine::Resources(assets()));
         auto& screens = engine->screens();
-        screens.registerScreen("ChordLib", buildChordLibScreen);
-        screens.registerScreen("Guitar", buildGuitarScreen);
+        screens.registerScreen("ChordLib", screens::buildChordLibScreen);
+        screens.registerScreen("Guitar", screens::buildGuitarScreen);
         SDL_Init(SDL_INIT_VIDEO);
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGBA32);
         renderer = SDL_CreateSoftwareRenderer(surface);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
 #include "foundation/Util.h"
@@ -47,7 +47,7 @@ struct SdlRig {
         engine = std::make_unique<engine::Engine>(std::move(sound),
                                                   std::make_unique<engine::HeadlessDevice>(data),
                                                   engine::Resources(assets()));
-        engine->screens().registerScreen("Guitar", buildGuitarScreen);
+        engine->screens().registerScreen("Guitar", screens::buildGuitarScreen);
         engine->screens().registerScreen("Blank", [](engine::Element&) {});
         engine->screens().loadNow("Blank");
         engine->tick(1.0f / 60);

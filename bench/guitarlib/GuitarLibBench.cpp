@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/screens/GuitarLibScreen.h"
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
 #include "foundation/Util.h"
@@ -16,6 +15,7 @@
 #include "guitar/GuitarStringPool.h"
 #include "guitar/ResourceManager.h"
 #include "guitarlib/GtLibStyleContoller.h"
+#include "guitarlib/GuitarLibScreen.h"
 #include "platform/Log.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
@@ -44,8 +44,8 @@ struct SdlRig {
                                                   engine::Resources(assets()));
         engine->setServices(std::make_unique<engine::RecordingStoreReview>(),
                             std::make_unique<engine::VirtualWallClock>());
-        engine->screens().registerScreen("Guitar", buildGuitarScreen);
-        engine->screens().registerScreen("GuitarLib", app::buildGuitarLibScreen);
+        engine->screens().registerScreen("Guitar", screens::buildGuitarScreen);
+        engine->screens().registerScreen("GuitarLib", screens::buildGuitarLibScreen);
         load("GuitarLib");
     }
     ~SdlRig() {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/GuitarScreen.h"
 #include "app/OfflineMix.h"
-#include "app/screens/GuitarScreen.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
 #include "foundation/Util.h"
@@ -91,7 +91,7 @@ Result measure(int fps, float stall) {
     Result r;
     {
         engine::HeadlessEngine h(assets());
-        h.screens().registerScreen("Guitar", buildGuitarScreen);
+        h.screens().registerScreen("Guitar", screens::buildGuitarScreen);
         h.load("Guitar");
         h.step();
         auto& player =

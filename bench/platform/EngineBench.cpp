@@ -13,8 +13,8 @@
 #include <fstream>
 #include <memory>
 
+#include "app/GuitarScreen.h"
 #include "app/OfflineMix.h"
-#include "app/screens/GuitarScreen.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
 #include "foundation/Util.h"
@@ -101,7 +101,7 @@ struct WindowRig {
         audio = sound.get();
         engine = std::make_unique<engine::Engine>(std::move(sound), app->makeDevice(data),
                                                   engine::Resources(assets()));
-        engine->screens().registerScreen("Guitar", buildGuitarScreen);
+        engine->screens().registerScreen("Guitar", screens::buildGuitarScreen);
         engine->screens().registerScreen("Blank", [](engine::Element&) {});
         engine->screens().loadNow("Blank");
         frame();

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/screens/SoloScreen.h"
 #include "foundation/Util.h"
 #include "guitar/ResourceManager.h"
 #include "platform/Log.h"
@@ -17,6 +16,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "solo/ScaleModeController.h"
 #include "solo/SoloNoteObj.h"
+#include "solo/SoloScreen.h"
 #include "support/AppStatics.h"
 
 namespace {
@@ -42,9 +42,9 @@ struct Rig {
         engine = std::make_unique<engine::Engine>(std::move(backend),
                                                   std::make_unique<engine::HeadlessDevice>(data),
                                                   engine::Resources(assets()));
-        engine->screens().registerScreen("Solo", app::buildSoloScreen);
+        engine->screens().registerScreen("Solo", screens::buildSoloScreen);
         engine->screens().registerScreen("Blank", [](engine::Element&) {});
-        app::registerSoloTemplates(engine->resources());
+        screens::registerSoloTemplates(engine->resources());
         engine->screens().loadNow("Blank");
         engine->tick(1.0f / 60);
     }

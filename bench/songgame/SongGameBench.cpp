@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "foundation/CatalogueDao.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
@@ -90,7 +90,7 @@ struct Rig {
                 << R"("path":"Songs/synthetic/","ID":0,"sampleRate":44100}]})";
             synthetic = true;
         }
-        engine->screens().registerScreen("Guitar", buildGuitarScreen);
+        engine->screens().registerScreen("Guitar", screens::buildGuitarScreen);
         engine->screens().loadNow("Guitar");
         engine->tick(1.0f / 60);
         engine->tick(1.0f / 60);
@@ -168,7 +168,7 @@ void busiestFrame(benchmark::State& state, bool draw) {
     engine::HeadlessEngine h(assets());
     engine::Log::setEcho(std::getenv("SIX_LOG") != nullptr);
     resetAppStatics();
-    h.screens().registerScreen("Guitar", buildGuitarScreen);
+    h.screens().registerScreen("Guitar", screens::buildGuitarScreen);
     std::vector<Song> songs = Dao::SongDao::GetAllSongsFromFile();
     bool synthetic = false;
     if (songs.empty()) {

@@ -9,12 +9,12 @@
 #include <optional>
 #include <system_error>
 
+#include "app/AppScreens.h"
 #include "app/DataFolder.h"
 #include "app/HeadlessSession.h"
 #include "app/OfflineMix.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
-#include "app/screens/AppScreens.h"
 #include "desktop/KeyBindings.h"
 #include "foundation/flow/PageSettings.h"
 #include "platform/Log.h"
@@ -119,7 +119,7 @@ void applyPageSettings(const AppOptions& options, const fs::path& dataDir) {
 }
 
 void setUpEngine(engine::Engine& engine) {
-    registerAppScreens(engine);
+    screens::registerAppScreens(engine);
     desktop::KeyBindings::install();
 }
 
@@ -208,7 +208,7 @@ int runScreenshots(const AppOptions& options, const fs::path& assetsDir, std::os
     OffscreenRun run(options, assetsDir);
     HeadlessSession& session = run.session;
     int failures = 0;
-    for (const std::string& name : appScreenNames()) {
+    for (const std::string& name : screens::appScreenNames()) {
         session.engine().screens().loadNow(name);
         session.frame();
         session.advance(kSettleSeconds);

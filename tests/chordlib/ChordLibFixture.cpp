@@ -4,8 +4,8 @@
 
 #include <cctype>
 
-#include "app/screens/ChordLibScreen.h"
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
+#include "chordlib/ChordLibScreen.h"
 #include "chordlib/CrdLibController.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
@@ -14,8 +14,8 @@
 void ChordLibTest::SetUp() {
     HeadlessAppTest::SetUp();
     ASSERT_TRUE(hasFile("chords.db"));
-    h->screens().registerScreen("ChordLib", buildChordLibScreen);
-    h->screens().registerScreen("Guitar", buildGuitarScreen);
+    h->screens().registerScreen("ChordLib", screens::buildChordLibScreen);
+    h->screens().registerScreen("Guitar", screens::buildGuitarScreen);
     h->load("Blank");
     storeProfile(returningUser());
 }

@@ -1,11 +1,11 @@
 #include "DesktopFixture.h"
 
-#include "app/screens/AppScreens.h"
+#include "app/AppScreens.h"
 #include "platform/Keyboard.h"
 
 void DesktopTest::SetUp() {
     HeadlessAppTest::SetUp();
-    app::registerAppScreens(h->engine());
+    screens::registerAppScreens(h->engine());
     bindings = &desktop::KeyBindings::install();
     storeProfile(returningUser());
 }

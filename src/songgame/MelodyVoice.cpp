@@ -9,6 +9,7 @@
 #include "guitar/ResourceManager.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "platform/StaticState.h"
 #include "songgame/CrdGameController.h"
 #include "songgame/GameDJ.h"
 
@@ -17,6 +18,9 @@ namespace Controller {
 namespace {
 
 std::optional<bool> cached;
+
+// The option is read from each run's own data folder.
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] { cached.reset(); });
 
 std::filesystem::path optionsPath() {
     return engine::Engine::current().device().persistentDataPath() / MelodyVoice::kOptionsFile;

@@ -50,31 +50,6 @@ void ScrollRect::setContentOffset(Vec2 off) {
     notifyValue();
 }
 
-void ScrollRect::scrollIntoView(const Element& target) {
-    if (!content)
-        return;
-    const Rect v = view().rect().canvasRect(), t = target.rect().canvasRect();
-    Vec2 off = contentOffset();
-    const Vec2 before = off;
-    // A larger offset moves the content down (y) or left (x).
-    if (vertical) {
-        if (t.y + t.h > v.y + v.h)
-            off.y += (t.y + t.h) - (v.y + v.h);
-        else if (t.y < v.y)
-            off.y -= v.y - t.y;
-    }
-    if (horizontal) {
-        if (t.x < v.x)
-            off.x -= v.x - t.x;
-        else if (t.x + t.w > v.x + v.w)
-            off.x += (t.x + t.w) - (v.x + v.w);
-    }
-    if (off == before)
-        return;
-    stopMovement();
-    setContentOffset(off);
-}
-
 Vec2 ScrollRect::normalizedPosition() const {
     const Vec2 range = scrollRange(), off = contentOffset();
     return {range.x > 0 ? clamp(off.x / range.x, 0, 1) : 0.0f,

@@ -30,10 +30,7 @@ class ScrollRect : public Component {
     void setVerticalNormalizedPosition(float y);    ///< Sets the y part only.
     Vec2 velocity() const { return velocity_; }     ///< Content velocity, units/s.
     void stopMovement() { velocity_ = {}; }         ///< Cancels inertia.
-    /// Scrolls (at once, as far as the content allows) so that `target`, a descendant of the
-    /// content, lies inside the viewport; does nothing if it already does.
-    void scrollIntoView(const Element& target);
-    bool dragging() const { return dragging_; }  ///< True while a drag runs.
+    bool dragging() const { return dragging_; }     ///< True while a drag runs.
 
     void addValueListener(std::function<void(Vec2)> f);  ///< Called when the position changes.
     void addBeginDragListener(std::function<void(PointerEvent&)> f);  ///< Drag began.

@@ -3,15 +3,10 @@
 # strum all strings and pick string 1. The recorded mix is compared with each instrument's own
 # clips by aubio's MFCC timbre: both passages must be nearest to the electric clips, and aubio
 # must hear string 1 as E4 (MIDI 64).
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 exe="$1"
 audios="$2"
-work="$(mktemp -d /tmp/six_electric_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data"
-cat > "$work/data/userPortrait.json" <<'JSON'
-{"first_Open":false,"isBeginner":false,"isReviewed":false,"lastReviewTimestamp":0,"PatLibViewed":false,"GuitarLibViewd":false,"ChordLibViewed":false,"SongPlayTimes":0,"isTermAccept":true,"playChordsCount":0,"playProgressionCount":0}
-JSON
+returning_player "$work/data"
 # Canvas is y up. The library's pages are 700 units apart: a 1400-unit drag shows page 2.
 cat > "$work/session.txt" <<'EOF2'
 wait 3.5

@@ -2,10 +2,8 @@
 # End-to-end first start: accept, three intro pages, the tutorial, a strum on "Guitar". The
 # recorded mix, read by aubio, must carry each page's sound at its moment, stay silent through
 # the tutorial, and sound the six strings of the strum.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 exe="$1"
-work="$(mktemp -d /tmp/six_first_start_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
 # Canvas is y up: string 6 is at y 710, string 1 at y 90.
 cat > "$work/session.txt" <<'EOF2'
 wait 0.5

@@ -3,14 +3,9 @@
 # twelfth fret and touches the high E string at frets 5, 6, 8, 10 and 12. Fret 6 (A#) is not
 # in the scale and must stay silent; the notes heard in the recorded mix (aubionotes) must be
 # A4 C5 D5 E5 (MIDI 69 72 74 76), in that order (after 5 s: the start sound comes first).
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 exe="$1"
-work="$(mktemp -d /tmp/six_solo_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data"
-cat > "$work/data/userPortrait.json" <<'JSON'
-{"first_Open":false,"isBeginner":false,"isReviewed":false,"lastReviewTimestamp":0,"PatLibViewed":false,"GuitarLibViewd":false,"ChordLibViewed":false,"SongPlayTimes":0,"isTermAccept":true,"playChordsCount":0,"playProgressionCount":0}
-JSON
+returning_player "$work/data"
 # Canvas is y up. Bank rows: key row k at y 902 - 60 k (x 64), scale entry i at y 902 - 60 i
 # (x 282); the high E string's notes at y 245, fret f at x 180 f - 380 once the slider is right.
 cat > "$work/session.txt" <<'EOF2'

@@ -33,9 +33,6 @@ class Input {
     /// Topmost pointer target at p (shown, not destroyed, inside any masks), or null.
     Element* raycast(Vec2 p) const;
     static constexpr float dragThreshold = 10;  ///< Movement that begins a drag, canvas units.
-    /// Former sampling step of a move, canvas units (moves are no longer sampled; kept for
-    /// callers that size their steps by it).
-    static constexpr float sampleStep = 2;
     /// Drops every link to an element being freed (called through Engine::forgetElement).
     void forget(const Element* e);
     /// Finds the targets again at the next pointer event (called by the engine after a frame).

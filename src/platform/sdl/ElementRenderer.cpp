@@ -107,12 +107,12 @@ void hashRect(Hasher& h, const RectTransform& r) {
     h.bytes(f, sizeof f);
 }
 
-void hashTree(Hasher& h, const Element& e) {
-    if (!e.activeSelf() || e.destroyMarked()) {
-        return;
-    }
+// Fingerprint of what e itself draws: its placement and every drawing component's state;
+// true if it carries a text.
+bool hashElement(Hasher& h, const Element& e) {
     h.add(&e);
     hashRect(h, e.rect());
+    bool hasText = false;
     for (const auto& c : e.components()) {
         const ComponentKind kind = c->kind();
         if (kind == ComponentKind::Other) {
@@ -139,12 +139,21 @@ void hashTree(Hasher& h, const Element& e) {
             h.add(text->alignment);
             h.add(text->bold);
             h.add(text->wrap);
+            hasText = true;
         } else if (kind == ComponentKind::ScrollRect) {
             h.add(static_cast<const ScrollRect*>(c.get())->viewport);
             h.add(c->isActiveAndEnabled());
         }
     }
     h.add(e.childCount());
+    return hasText;
+}
+
+void hashTree(Hasher& h, const Element& e) {
+    if (!e.activeSelf() || e.destroyMarked()) {
+        return;
+    }
+    hashElement(h, e);
     for (const auto& child : e.children()) {
         hashTree(h, *child);
     }
@@ -199,42 +208,7 @@ void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
     const Affine2 toCanvas = parentToCanvas * rt.localToParentIn(parentLocal);
     Hasher h;
     h.add(parentHash);
-    h.add(&e);
-    hashRect(h, rt);
-    bool text = false;
-    for (const auto& c : e.components()) {
-        const ComponentKind kind = c->kind();
-        if (kind == ComponentKind::Other) {
-            continue;
-        }
-        h.add(c.get());
-        h.add(c->enabled());
-        if (kind == ComponentKind::Image) {
-            const auto* image = static_cast<const Image*>(c.get());
-            h.add(image->picture.get());
-            h.add(image->drawColor());
-            h.add(image->preserveAspect);
-            h.add(image->gradient.has_value());
-            if (image->gradient) {
-                h.add(image->gradient->from);
-                h.add(image->gradient->to);
-                h.add(image->gradient->direction);
-            }
-        } else if (kind == ComponentKind::Text) {
-            const auto* t = static_cast<const Text*>(c.get());
-            h.bytes(t->text.data(), t->text.size());
-            h.add(t->fontSize);
-            h.add(t->color);
-            h.add(t->alignment);
-            h.add(t->bold);
-            h.add(t->wrap);
-            text = true;
-        } else if (kind == ComponentKind::ScrollRect) {
-            h.add(static_cast<const ScrollRect*>(c.get())->viewport);
-            h.add(c->isActiveAndEnabled());
-        }
-    }
-    h.add(e.childCount());
+    const bool text = hashElement(h, e);
     const std::uint64_t hash = h.value();
     seen_.push_back({&e, hash, boundsThrough(toCanvas, local), text});
     for (const auto& child : e.children()) {

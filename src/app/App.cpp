@@ -15,6 +15,7 @@
 #include "app/OfflineMix.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "desktop/KeyBindings.h"
 #include "foundation/flow/PageSettings.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -56,6 +57,8 @@ class LanguageDevice : public engine::Device {
     std::string systemLanguage() const override { return language_; }
     bool openUrl(const std::string& url) override { return inner_->openUrl(url); }
     fs::path persistentDataPath() const override { return inner_->persistentDataPath(); }
+    bool setFullscreen(bool on) override { return inner_->setFullscreen(on); }
+    bool fullscreen() const override { return inner_->fullscreen(); }
 
   private:
     std::unique_ptr<engine::Device> inner_;
@@ -117,6 +120,7 @@ void applyPageSettings(const AppOptions& options, const fs::path& dataDir) {
 
 void setUpEngine(engine::Engine& engine) {
     screens::registerAppScreens(engine);
+    desktop::KeyBindings::install();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "guitar/ChordCollectionLogic.h"
 
+#include <algorithm>
+
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
 #include "guitar/ChordCollectionPool.h"
@@ -165,6 +167,59 @@ void ChordCollectionLogic::setCrdGraphic(const Chord& chord) {
 void ChordCollectionLogic::shutCrdGraphic() {
     if (graphic != nullptr)
         graphic->setActive(false);
+}
+
+engine::Element* ChordCollectionLogic::itemFor(size_t index, const Chord& chord) {
+    auto& pool = ObjectPool::ChordCollectionPool::Instance();
+    const auto& chords = pool.chordItemCollections;
+    const auto& items = pool.chordCollections;
+    const size_t n = std::min(chords.size(), items.size());
+    if (index < n && chords[index] && chords[index]->Id == chord.Id)
+        return items[index];
+    for (size_t i = 0; i < n; ++i)
+        if (chords[i] && chords[i]->Id == chord.Id)
+            return items[i];
+    return nullptr;
+}
+
+void ChordCollectionLogic::showNextCaption(const Chord* next) {
+    engine::Element* caption = engine::Engine::current().screens().find("NextChord");
+    if (caption == nullptr)
+        return;
+    caption->setActive(next != nullptr);
+    if (next != nullptr)
+        if (auto* text = caption->getComponent<engine::Text>())
+            text->text = "Next: " + next->Full;
+}
+
+void ChordCollectionLogic::MarkSounding(size_t index, const Chord& now, const Chord* next,
+                                        size_t nextIndex) {
+    DelightChord();
+    engine::Element* lit = itemFor(index, now);
+    if (next != nullptr)
+        if (engine::Element* coming = itemFor(nextIndex, *next); coming != nullptr && coming != lit)
+            paint(*coming, kNext);
+    if (lit != nullptr)
+        paint(*lit, kHighlight);
+    setCrdGraphic(now);
+    showNextCaption(next);
+}
+
+void ChordCollectionLogic::EndSounding(bool guideAllowed) {
+    showNextCaption(nullptr);
+    DelightChord();
+    const std::shared_ptr<Chord> chosen = hilightCrdId;
+    SetGuitarStringAudio(*chosen);
+    const bool none = chosen == nullptr || chosen == Util::DataBank::Instance().emptyStr;
+    auto& pool = ObjectPool::ChordCollectionPool::Instance();
+    const size_t n = std::min(pool.chordCollections.size(), pool.chordItemCollections.size());
+    for (size_t i = 0; i < n && !none; ++i)
+        if (pool.chordItemCollections[i] == chosen)
+            paint(*pool.chordCollections[i], kHighlight);
+    if (none || !guideAllowed)
+        shutCrdGraphic();
+    else
+        setCrdGraphic(*chosen);
 }
 
 }  // namespace Logic

@@ -90,6 +90,7 @@ bool CrdGameController::loadGameFiles(const Song& song) {
     stringEvents = std::move(tracks->strings.events);
     toneEvents = std::move(tracks->tone.events);
     bassEvents = std::move(tracks->bass.events);
+    melodyEvents = std::move(tracks->melody.events);
     return true;
 }
 

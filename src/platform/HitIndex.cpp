@@ -21,19 +21,6 @@ void flagsOf(const Element& e, bool& target, bool& mask) {
     }
 }
 
-Rect boundsOf(const Affine2& m, Rect r) {
-    const Vec2 c[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}),
-                       m.apply({r.x + r.w, r.y + r.h})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (auto& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 bool overlaps(Rect a, Rect b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
@@ -65,8 +52,7 @@ void HitIndex::add(Element& e, const Affine2& parentToCanvas, Rect parentLocal, 
         const bool flat = toCanvas.determinant() == 0;
         if (flat && clips)
             return;
-        const Box box{flat ? Affine2{} : toCanvas.inverse(), local, boundsOf(toCanvas, local),
-                      mask};
+        const Box box{flat ? Affine2{} : toCanvas.inverse(), local, toCanvas.bounds(local), mask};
         if (clips) {
             masks_.push_back(box);
             mask = int(masks_.size()) - 1;

@@ -98,6 +98,8 @@ struct Affine2 {
     constexpr float determinant() const { return a * d - b * c; }
     /// The inverse transform; identity if not invertible (check determinant() first).
     Affine2 inverse() const;
+    /// The axis-aligned box around rectangle r after the transform.
+    Rect bounds(Rect r) const;
 };
 
 /// Linear interpolation a + (b - a) * t.

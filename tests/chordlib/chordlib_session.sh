@@ -3,7 +3,6 @@
 # it in place of Am, returns, chooses G7 on the bar, strums and plucks each string. The mix
 # must hold G7's notes (G B D F) and none of the open strings' E or A.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
-exe="$1"
 returning_player "$work/data"
 cat > "$work/session.txt" <<'EOF2'
 wait 4
@@ -41,7 +40,7 @@ tap @String_1
 wait 1.5
 quit
 EOF2
-"$exe" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav" >/dev/null 2>&1
+record_session >/dev/null 2>&1
 
 fail() { echo "$1"; exit 1; }
 grep -q '"id":1059' "$work/data/chord_collection.json" || fail "G7 was not saved in the chord bar"

@@ -2,7 +2,6 @@
 # End-to-end: a returning user strums all six strings, picks C, strums again; the mix must
 # carry sound right after each strum and be quiet just before the first one.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
-exe="$1"
 returning_player "$work/data"
 # Canvas is y up: string 6 is at y 710, string 1 at y 90.
 cat > "$work/session.txt" <<'EOF2'
@@ -18,7 +17,7 @@ drag 960 790 960 20 over 0.4
 wait 1.6
 quit
 EOF2
-"$exe" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav"
+record_session
 
 quiet=$(rms "$work/mix.wav" 3.5 0.45)
 first=$(rms "$work/mix.wav" 4.0 0.6)

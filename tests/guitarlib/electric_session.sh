@@ -4,7 +4,6 @@
 # clips by aubio's MFCC timbre: both passages must be nearest to the electric clips, and aubio
 # must hear string 1 as E4 (MIDI 64).
 source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
-exe="$1"
 audios="$2"
 returning_player "$work/data"
 # Canvas is y up. The library's pages are 700 units apart: a 1400-unit drag shows page 2.
@@ -25,7 +24,7 @@ tap @String_1
 wait 3
 quit
 EOF2
-"$exe" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav" >/dev/null
+record_session >/dev/null
 grep -q '"name":"Electric"' "$work/data/user_guitar.json" || { echo "Electric not stored"; exit 1; }
 
 # The strum and the single note are the last two attacks of the session.

@@ -4,7 +4,6 @@
 # in the scale and must stay silent; the notes heard in the recorded mix (aubionotes) must be
 # A4 C5 D5 E5 (MIDI 69 72 74 76), in that order (after 5 s: the start sound comes first).
 source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
-exe="$1"
 returning_player "$work/data"
 # Canvas is y up. Bank rows: key row k at y 902 - 60 k (x 64), scale entry i at y 902 - 60 i
 # (x 282); the high E string's notes at y 245, fret f at x 180 f - 380 once the slider is right.
@@ -34,7 +33,7 @@ tap 1780 245
 wait 2
 quit
 EOF2
-"$exe" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav"
+record_session
 
 notes=$(aubionotes -i "$work/mix.wav" 2>/dev/null | awk 'NF == 3 && $2 > 5 {printf "%d ", $1 + 0.5}')
 echo "notes heard: $notes"

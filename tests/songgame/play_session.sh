@@ -3,7 +3,6 @@
 # note when it is due (script written by the song tool from the song's tracks) and once
 # touching nothing. The stored result must be three stars, then one; the results are shot.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
-app="$1"
 tool="$2"
 assets="$3"
 shots="${4:-}"

@@ -1,6 +1,8 @@
-# Shared set-up of the scripted sessions, sourced by each session script: strict mode, a
-# temporary folder $work (removed when the script ends) and the helpers below.
+# Shared set-up of the scripted sessions, sourced by each session script: strict mode, the
+# program under test $app (every session script's first argument), a temporary folder $work
+# (removed when the script ends) and the helpers below.
 set -euo pipefail
+app="$1"
 work="$(mktemp -d /tmp/six_session_XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
@@ -16,4 +18,10 @@ JSON
 # rms FILE START LENGTH: the RMS amplitude (0..1) of FILE from START for LENGTH seconds (sox).
 rms() {
     sox "$1" -n trim "$2" "$3" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
+}
+
+# record_session: runs the app without a window on the script $work/session.txt and the data
+# folder $work/data, writing what it sounds to $work/mix.wav.
+record_session() {
+    "$app" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav"
 }

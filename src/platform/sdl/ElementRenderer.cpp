@@ -168,22 +168,7 @@ std::uint64_t ElementRenderer::sceneHash(Screens& screens, const CanvasViewport&
     return h.value();
 }
 
-namespace {
-
-// Canvas bounding box of local rect r through m.
-Rect boundsThrough(const Affine2& m, Rect r) {
-    const auto c = cornersOf(m, r);
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
                                const Affine2& parentToCanvas, Rect parentLocal, Vec2 parentSize,
@@ -227,7 +212,7 @@ void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
     }
     const std::uint64_t hash = h.value();
     place.add(clips);
-    const Rect bounds = boundsThrough(toCanvas, local);
+    const Rect bounds = toCanvas.bounds(local);
     seen_.push_back({&e, hash, bounds, clip, text, {}});
     // Children show only inside a mask or scroll viewport (as drawElement() clips them).
     Rect inner = clip;

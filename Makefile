@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
 	libsdl2-mixer-dev libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libfluidsynth-dev \
 	fluid-soundfont-gm libsndfile1-dev fonts-noto-core libgtest-dev libgmock-dev \
-	libbenchmark-dev sox libsmf-dev abcmidi libaubio-dev aubio-tools libfribidi-dev \
+	libbenchmark-dev sox abcmidi libaubio-dev aubio-tools libfribidi-dev \
 	libfontconfig-dev xvfb xdotool libvorbis-dev libogg-dev clang-14 libclang-rt-14-dev
 
 .PHONY: run test deps configure build bench clean

@@ -81,6 +81,29 @@ std::optional<fs::path> ensureFolder(const fs::path& dir, std::ostream& err) {
 }
 
 // Mixes what the session's voices played into `wav`; false (and a message) on failure.
+// Why --audio-out may not be written: the recording would replace a file of the data folder
+// (a profile, a song) or of the packaged assets. "" when it may.
+std::string audioOutProblem(const fs::path& wav, const std::optional<fs::path>& dataDir,
+                            const fs::path& assetsDir) {
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::absolute(wav, ec), ec);
+    auto inside = [&](const fs::path& folder) {
+        std::error_code e;
+        const fs::path f = fs::weakly_canonical(fs::absolute(folder, e), e);
+        if (e || f.empty())
+            return false;
+        const auto rel = target.lexically_relative(f);
+        return !rel.empty() && *rel.begin() != "..";
+    };
+    if (dataDir && inside(*dataDir))
+        return "--audio-out " + engine::Log::escaped(wav.string()) +
+               " lies in the data folder; choose a file outside it";
+    if (inside(assetsDir))
+        return "--audio-out " + engine::Log::escaped(wav.string()) +
+               " lies in the assets folder; choose a file outside it";
+    return {};
+}
+
 bool writeMix(HeadlessSession& session, const fs::path& wav, std::ostream& err) {
     std::string why;
     if (!writeOfflineMix(session.audio().events(), session.engine().resources(), session.time(),
@@ -161,17 +184,31 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
         std::cerr << "sixstrings: " << why << "\n";
         return kRefused;
     }
+    if (options.audioOut) {
+        if (std::string problem = audioOutProblem(*options.audioOut, dataDir, assetsDir);
+            !problem.empty()) {
+            std::cerr << "sixstrings: " << problem << "\n";
+            return kRefused;
+        }
+    }
     if (options.language) {
         device = std::make_unique<LanguageDevice>(std::move(device), *options.language);
     }
     auto audio = std::make_unique<engine::sdl::SdlAudio>(options.audioOut);
+    engine::sdl::SdlAudio* recorder = audio.get();
     engine::Engine engine(std::move(audio), std::move(device), engine::Resources(assetsDir));
     engine.setServices(std::make_unique<engine::sdl::DesktopStoreReview>(),
                        std::make_unique<engine::sdl::SystemWallClock>());
     applyPageSettings(options, dataDir);
     setUpEngine(engine);
     engine.screens().loadNow("Splash");
-    return window.run(engine);
+    int rc = window.run(engine);
+    // A recording that could not be made whole is a failed run, said at its end.
+    if (options.audioOut && !recorder->stopCapture()) {
+        std::cerr << "sixstrings: " << recorder->captureError() << "\n";
+        rc = rc == 0 ? 1 : rc;
+    }
+    return rc;
 }
 
 namespace {
@@ -192,13 +229,25 @@ bool lockOffscreenFolder(const AppOptions& options, std::unique_ptr<DataFolderLo
     return true;
 }
 
+// False (and the message) when --audio-out names a file of the data or assets folder.
+bool audioOutAllowed(const AppOptions& options, const fs::path& assetsDir, std::ostream& err) {
+    if (!options.audioOut) {
+        return true;
+    }
+    const std::string problem = audioOutProblem(*options.audioOut, options.dataDir, assetsDir);
+    if (!problem.empty()) {
+        err << "sixstrings: " << problem << "\n";
+    }
+    return problem.empty();
+}
+
 }  // namespace
 
 int runScreenshots(const AppOptions& options, const fs::path& assetsDir, std::ostream& out,
                    std::ostream& err) {
     useDummyVideo();
     std::unique_ptr<DataFolderLock> lock;
-    if (!lockOffscreenFolder(options, lock, err)) {
+    if (!audioOutAllowed(options, assetsDir, err) || !lockOffscreenFolder(options, lock, err)) {
         return kRefused;
     }
     const std::optional<fs::path> shots = ensureFolder(*options.screenshotDir, err);
@@ -252,7 +301,7 @@ int runScript(const AppOptions& options, const fs::path& assetsDir, std::ostream
         return 1;
     }
     std::unique_ptr<DataFolderLock> lock;
-    if (!lockOffscreenFolder(options, lock, err)) {
+    if (!audioOutAllowed(options, assetsDir, err) || !lockOffscreenFolder(options, lock, err)) {
         return kRefused;
     }
     OffscreenRun run(options, assetsDir);

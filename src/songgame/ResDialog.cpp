@@ -22,7 +22,7 @@ int ResDialog::getRank(int Score, int Goal) {
 }
 
 void ResDialog::showRes(int Score, int Goal, const Song& song) {
-    engine::Log::info("show result:" + song.name);
+    engine::Log::info("show result:" + engine::Log::escaped(song.name));
     if (stopBt != nullptr)
         stopBt->setActive(false);
     if (songName != nullptr)

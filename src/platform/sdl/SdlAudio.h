@@ -15,7 +15,7 @@
 
 #include "platform/Audio.h"
 #include "platform/ClipData.h"
-#include "platform/sdl/WavWriter.h"
+#include "platform/WavWriter.h"
 
 namespace engine::sdl {
 
@@ -75,8 +75,12 @@ class SdlAudio : public AudioBackend {
     size_t failedClips() const;
     /// Output frames handed to the device so far (its stream position).
     long long streamFrames() const;
-    /// Stops writing the capture file and closes it (also done by the destructor).
-    void stopCapture();
+    /// Stops writing the capture file and closes it (also done by the destructor); false when
+    /// the recording could not be opened or a write fell short (a full disk), captureError()
+    /// then says why. The file's header claims only what reached the disk.
+    bool stopCapture();
+    /// Why the recording failed, "" while it is whole.
+    const std::string& captureError() const { return captureError_; }
     /// Stops the device asking for buffers: from then on each buffer is mixed by pull(), so a
     /// test or benchmark runs the output stream on a clock of its own.
     void holdDevice();
@@ -119,8 +123,9 @@ class SdlAudio : public AudioBackend {
     double offset_ = 0;    // output frame = unscaled time x rate + offset_
     bool anchored_ = false;
     std::vector<float> scratch_;
-    WavWriter capture_;
+    engine::WavWriter capture_;
     bool capturing_ = false;
+    std::string captureError_;
 
     mutable std::mutex cacheMutex_;
     std::condition_variable wake_, idle_;

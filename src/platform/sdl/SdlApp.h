@@ -66,6 +66,8 @@ class SdlApp {
 
   private:
     void pollEvents(Engine& engine);
+    // Hands one event to the engine at once, its pointer times taken from its timestamp.
+    void dispatch(Engine& engine, const SDL_Event& event);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -79,7 +81,8 @@ class SdlApp {
     float lastDrawn_ = 0;
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;
-    long lastScreen_ = -1;  // Screens::loadCount() of the screen drawn last
+    long lastScreen_ = -1;    // Screens::loadCount() of the screen drawn last
+    double tickSeconds_ = 0;  // performance counter when the last tick began, s
 };
 
 }  // namespace engine::sdl

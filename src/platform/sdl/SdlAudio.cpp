@@ -285,13 +285,19 @@ long long SdlAudio::frameFor(double due) {
 long long SdlAudio::frameForTouch(double at) {
     // The buffer being produced while the callback ran goes out one buffer later: a touch at
     // wall time w is due at the stream frame the device plays one buffer after w.
-    const double age = std::max(0.0, realNow() - at);
-    const double wall = counterSeconds() - age;
-    const long long frame =
-        callbackFrame_ + bufferFrames_ + std::llround((wall - callbackSeconds_) * sampleRate_);
-    if (at - lastTouch_ > kBurstGap)
+    const double wallNow = counterSeconds();
+    const double live = double(callbackFrame_ + bufferFrames_) +
+                        (wallNow - callbackSeconds_) * sampleRate_;  // frame of "now"
+    // A burst keeps one tie of touch time to stream frame, so its spacing holds to the sample
+    // whatever the callbacks' cadence; a new burst, or a drift of the tie, ties them again.
+    const double tiedNow = touchFrame0_ + (realNow() - touchTime0_) * sampleRate_;
+    if (at - lastTouch_ > kBurstGap || std::fabs(tiedNow - live) > 0.002 * sampleRate_) {
         touchShift_ = 0;
+        touchTime0_ = realNow();
+        touchFrame0_ = live;
+    }
     lastTouch_ = std::max(lastTouch_, at);
+    const long long frame = std::llround(touchFrame0_ + (at - touchTime0_) * sampleRate_);
     if (frame + touchShift_ < mixed_)
         touchShift_ =
             std::min<long long>(mixed_ - frame, std::llround(kMaxTouchShift * sampleRate_));

@@ -143,6 +143,8 @@ class SdlAudio : public AudioBackend {
     std::vector<CallbackTime> times_;
     double lastTouch_ = -1e9;   // realNow() time of the last touch start, s
     long long touchShift_ = 0;  // frames the current burst of touches is moved back by
+    double touchTime0_ = 0;     // the burst's tie: this touch time (realNow() axis, s) ...
+    double touchFrame0_ = 0;    // ... is due at this output frame
     WavWriter capture_;
     bool capturing_ = false;
 

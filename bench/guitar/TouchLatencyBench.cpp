@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "platform/ClipData.h"
 #include "platform/ClipPlacement.h"
 #include "platform/Engine.h"
@@ -27,7 +27,7 @@
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
-#include "support/AppStatics.h"
+#include "platform/StaticState.h"
 
 namespace fs = std::filesystem;
 
@@ -75,14 +75,14 @@ void BM_TouchToSound(benchmark::State& state) {
     std::vector<engine::sdl::SdlAudio::CallbackTime> callbacks;
     int bufferFrames = 0;
     for (auto _ : state) {
-        resetAppStatics();
+        engine::resetStatics();
         engine::sdl::SdlApp app;
         auto sound = std::make_unique<engine::sdl::SdlAudio>();
         engine::sdl::SdlAudio& audio = *sound;
         bufferFrames = audio.bufferFrames();
         engine::Engine engine(std::move(sound), app.makeDevice(dir / "data"),
                               engine::Resources(assets()));
-        engine.screens().registerScreen("Guitar", buildGuitarScreen);
+        engine.screens().registerScreen("Guitar", screens::buildGuitarScreen);
         engine.screens().loadNow("Guitar");
         engine.clock().setTargetFrameRate(60);
         engine.tick(1.0f / 60);

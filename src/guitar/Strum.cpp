@@ -38,4 +38,15 @@ void strumStrings(const std::vector<int>& strings, StrumDirection direction, flo
     }
 }
 
+float strumSpeedForGap(double seconds) {
+    auto& pool = ObjectPool::GuitarStringPool::Instance();
+    const engine::Element* a = pool.GetGuitarStringItemByName(6);
+    const engine::Element* b = pool.GetGuitarStringItemByName(5);
+    if (a == nullptr || b == nullptr || !(seconds > 0))
+        return 0;
+    const float gap =
+        std::fabs(a->rect().canvasRect().center().y - b->rect().canvasRect().center().y);
+    return float(double(gap) / seconds);
+}
+
 }  // namespace Logic

@@ -20,4 +20,8 @@ enum class StrumDirection {
 void strumStrings(const std::vector<int>& strings, StrumDirection direction, float speed,
                   std::optional<double> at = std::nullopt);
 
+/// The hand speed (canvas units per s) at which neighbouring strings of the "Guitar" screen
+/// are crossed `seconds` apart; 0 when the strings are not on screen.
+float strumSpeedForGap(double seconds);
+
 }  // namespace Logic

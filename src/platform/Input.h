@@ -34,7 +34,10 @@ class Input {
     void pointerMove(int id, Vec2 canvasPos, std::optional<double> time = std::nullopt);
     /// The pointer was released at `time` (as for pointerDown).
     void pointerUp(int id, Vec2 canvasPos, std::optional<double> time = std::nullopt);
-    void cancelAll();           ///< Releases every pressed pointer where it is.
+    void cancelAll();  ///< Releases every pressed pointer where it is.
+    /// The mouse wheel turned `notches` (y > 0 away from the user, x > 0 to the right) over
+    /// canvasPos: the innermost scroll view there that can move takes it. True if one moved.
+    bool wheel(Vec2 canvasPos, Vec2 notches);
     bool isDown(int id) const;  ///< True while that pointer is pressed.
     int pressedCount() const;   ///< Pointers currently pressed.
     /// Topmost pointer target at p (shown, not destroyed, inside any masks), or null.

@@ -93,6 +93,12 @@ class SdlAudio : public AudioBackend {
     void keepCallbackTimes();
     /// The callback runs kept since keepCallbackTimes(), in order.
     std::vector<CallbackTime> callbackTimes() const;
+    /// Stops the device asking for buffers: from then on each buffer is mixed by pull(), so a
+    /// test or benchmark runs the output stream on a clock of its own.
+    void holdDevice();
+    /// Mixes the next `frames` output frames (interleaved stereo, 16-bit) into `out` exactly as
+    /// the device's callback does; only after holdDevice().
+    void pull(Sint16* out, int frames);
 
   private:
     enum class State { Queued, Ready, Failed };

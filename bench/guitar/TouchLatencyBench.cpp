@@ -24,10 +24,10 @@
 #include "platform/ClipPlacement.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/StaticState.h"
 
 namespace fs = std::filesystem;
 
@@ -149,33 +149,11 @@ void BM_TouchToSound(benchmark::State& state) {
                                    [](const auto& c, double s) { return c.seconds < s; });
         return it == callbacks.end() ? callbacks.back().frame : it->frame;
     };
-    // The same on the stream's steady clock: a line fitted to the callbacks around the frame,
-    // so one late wake-up of the disk driver's thread (a busy machine), which a sound card's
-    // own clock would never have, does not count.
-    const auto steadyTimeOf = [&](long long frame) {
-        auto it = std::upper_bound(callbacks.begin(), callbacks.end(), frame,
-                                   [](long long f, const auto& c) { return f < c.frame; });
-        const long mid = long(it - callbacks.begin());
-        const long a = std::max(0L, mid - 50), b = std::min(long(callbacks.size()), mid + 50);
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        const double n = double(b - a);
-        for (long i = a; i < b; ++i) {
-            const double x = double(callbacks[size_t(i)].frame - frame) / kRate;
-            const double y = callbacks[size_t(i)].seconds;
-            sx += x;
-            sy += y;
-            sxx += x * x;
-            sxy += x * y;
-        }
-        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-        return (sy - slope * sx) / n;  // the line at `frame`
-    };
-    std::vector<double> latency, steady;
+    std::vector<double> latency;
     for (double t : pressed) {
         const long from = long(frameAt(t)) - bufferFrames;
         const long onset = testing_audio::bestFitLag(left, clip, from, from + kRate / 20);
         latency.push_back((timeOf(onset) - t) * 1000);
-        steady.push_back((steadyTimeOf(onset) - t) * 1000);
         if (std::getenv("SIX_BENCH_VERBOSE") != nullptr) {
             auto it = std::upper_bound(callbacks.begin(), callbacks.end(), onset,
                                        [](long long f, const auto& c) { return f < c.frame; });
@@ -190,8 +168,6 @@ void BM_TouchToSound(benchmark::State& state) {
     state.counters["median_ms"] = percentile(latency, 0.5);
     state.counters["p99_ms"] = percentile(latency, 0.99);
     state.counters["max_ms"] = percentile(latency, 1.0);
-    state.counters["steady_median_ms"] = percentile(steady, 0.5);
-    state.counters["steady_p99_ms"] = percentile(steady, 0.99);
     state.counters["goal_p99_ms"] = goal;
     state.SetLabel(std::string(maxGap <= 0.2 ? "while strumming" : "screen at rest") +
                    ": press to first sample in the device output, " + std::to_string(presses) +

@@ -169,7 +169,7 @@ TEST_F(Playing, StrumsSpreadInTheirDirectionAtTheInterpolatedCrossingTimes) {
     };
     // Each stroke begins in silence (clips last 2.5 s): its first sound fixes where to look.
     long strumStart[3] = {};
-    double after = 3.5;
+    double after = 3.5, worst = 0;
     for (int k = 0; k < 3; ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.what);
@@ -208,18 +208,22 @@ TEST_F(Playing, StrumsSpreadInTheirDirectionAtTheInterpolatedCrossingTimes) {
         for (int n = 1; n <= 6; ++n) {
             const double got = double(t[size_t(n)] - t[size_t(first)]) / kRate;
             EXPECT_NEAR(got, crossing(c, n) - crossing(c, first), 0.001) << "string " << n;
+            worst = std::max(worst, std::fabs(got - (crossing(c, n) - crossing(c, first))));
         }
         const double spread = double(t[size_t(last)] - t[size_t(first)]) / kRate;
         if (c.seconds == kFrame) {
             EXPECT_GE(spread, 0.008);
             EXPECT_LE(spread, 0.025);
         }
+        RecordProperty(std::string(c.what) + " spread ms", std::to_string(spread * 1000));
     }
+    RecordProperty("largest offset from the crossing times ms", std::to_string(worst * 1000));
     // Loudness follows the stroke: the fast swipe's peak stands 6-12 dB over the slow slide's.
     const long fast = strumStart[0], slow = strumStart[2];
     const double louder = dB(peak(s, fast, fast + kRate / 2) / peak(s, slow, slow + kRate / 2));
     EXPECT_GE(louder, 6);
     EXPECT_LE(louder, 12);
+    RecordProperty("fast over slow peak dB", std::to_string(louder));
 
     // The wiggle stays on string 3: its clip sounds once, and nothing else does.
     const long w = onsetAfter(s, double(strumStart[2]) / kRate + 3.0);
@@ -256,6 +260,8 @@ TEST_F(Playing, AStringStopsItsOldToneWhenItPlaysANewOne) {
         diff[i] = cg[i] - g[i];
     const long from = gOnset + kRate / 10, to = gOnset + kRate * 6 / 10;
     EXPECT_LT(dB(rms(diff, from, to) / rms(g, from, to)), -40);
+    RecordProperty("C after G, 0.1-0.6 s after G, dB",
+                   std::to_string(dB(rms(diff, from, to) / rms(g, from, to))));
     // Before the G strum the C chord did sound in the first recording.
     EXPECT_GT(dB(rms(diff, gOnset - kRate / 2, gOnset) / rms(g, from, to)), -10);
 

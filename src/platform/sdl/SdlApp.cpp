@@ -146,14 +146,33 @@ CanvasViewport SdlApp::outputViewport() const {
     return CanvasViewport(w, h);
 }
 
+namespace {
+double counterSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
+
 void SdlApp::pollEvents(Engine& engine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        dispatch(engine, event);
+    }
+}
+
+void SdlApp::dispatch(Engine& engine, const SDL_Event& event) {
     if (inputTarget_ != &engine.input()) {
         inputTarget_ = &engine.input();
         input_ = std::make_unique<SdlInput>(engine.input(), engine.keyboard());
     }
-    const CanvasViewport window = windowViewport();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    // Events reach the engine between frames: the clock learns how far into the frame we are,
+    // and the event's age comes from its own timestamp (ms since SDL started).
+    engine.clock().setSinceFrame(counterSeconds() - tickSeconds_);
+    const Uint32 ticks = SDL_GetTicks();
+    const double age =
+        ticks >= event.common.timestamp ? (ticks - event.common.timestamp) / 1000.0 : 0.0;
+    const double time = engine.clock().realNow() - std::min(age, 0.1);
+    {
         if (event.type == SDL_QUIT) {
             quit_ = true;
         } else if (event.type == SDL_WINDOWEVENT &&
@@ -167,7 +186,7 @@ void SdlApp::pollEvents(Engine& engine) {
             redraw_ = true;
             settleFrames_ = kSettleFrames;
         } else {
-            input_->handle(event, window);
+            input_->handle(event, windowViewport(), time);
         }
     }
 }
@@ -199,6 +218,7 @@ bool SdlApp::frame(Engine& engine, float dt) {
     if (quit_) {
         return false;
     }
+    tickSeconds_ = counterSeconds();
     engine.tick(std::clamp(dt, 0.0f, kMaxFrameTime));
     const CanvasViewport output = outputViewport();
     if (drawer_->pictures().collect() > 0) {
@@ -269,27 +289,25 @@ int SdlApp::run(Engine& engine) {
         if (now > deadline + period) {
             deadline = now;
         }
-        // Sleep in the event wait until the next frame is due. While resting, input wakes the
-        // loop at once (a first touch sounds sooner, frames still kMinFrameGap apart); otherwise
-        // input waits for the deadline, so a stream of moves never runs frames faster.
+        // Sleep in the event wait until the next frame is due, handing every event to the
+        // engine the moment it arrives: a touch starts its voice at once, not at the next
+        // frame. The event is taken by the wait itself (a wait without one leaves it behind
+        // SDL's end-of-poll marker, unseen until a later poll). While resting, input also
+        // brings the next frame forward (frames still kMinFrameGap apart), so what it set
+        // moving is drawn soon.
         const bool resting = period == kRestPeriod;
-        while (now < deadline) {
-            SDL_PumpEvents();
-            const bool pending =
-                SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-            if (pending && resting && now - frameStart >= kMinFrameGap) {
-                deadline = now;
-                break;
-            }
-            const double until = pending && resting ? frameStart + kMinFrameGap : deadline;
-            const int ms = static_cast<int>((until - now) * 1000.0);
+        while (now < deadline && !quit_) {
+            const int ms = static_cast<int>((deadline - now) * 1000.0);
             if (ms <= 0) {
                 break;  // under a millisecond early: no spinning
             }
-            if (pending) {
-                SDL_Delay(static_cast<Uint32>(ms));
-            } else {
-                SDL_WaitEventTimeout(nullptr, ms);
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, ms) != 0) {
+                dispatch(engine, event);
+                pollEvents(engine);
+                if (resting) {
+                    deadline = std::min(deadline, std::max(clock(), frameStart + kMinFrameGap));
+                }
             }
             now = clock();
         }

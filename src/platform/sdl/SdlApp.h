@@ -66,6 +66,8 @@ class SdlApp {
 
   private:
     void pollEvents(Engine& engine);
+    // Hands one event to the engine at once, its pointer times taken from its timestamp.
+    void dispatch(Engine& engine, const SDL_Event& event);
     // The kept texture at the output's size (made again, and marked fresh, when that changes);
     // false if the renderer cannot make one.
     bool keptTexture(const CanvasViewport& output);
@@ -86,7 +88,8 @@ class SdlApp {
     float lastDrawn_ = 0;
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;
-    long lastScreen_ = -1;  // Screens::loadCount() of the screen drawn last
+    long lastScreen_ = -1;    // Screens::loadCount() of the screen drawn last
+    double tickSeconds_ = 0;  // performance counter when the last tick began, s
 };
 
 }  // namespace engine::sdl

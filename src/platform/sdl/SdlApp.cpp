@@ -151,7 +151,7 @@ CanvasViewport SdlApp::outputViewport() const {
 void SdlApp::pollEvents(Engine& engine) {
     if (inputTarget_ != &engine.input()) {
         inputTarget_ = &engine.input();
-        input_ = std::make_unique<SdlInput>(engine.input());
+        input_ = std::make_unique<SdlInput>(engine.input(), engine.keyboard());
     }
     const CanvasViewport window = windowViewport();
     SDL_Event event;

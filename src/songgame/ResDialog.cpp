@@ -154,8 +154,8 @@ engine::Routine ResPageController::showFlash() {
 }
 
 void ResPageController::flashShow() {
-    engine::tweenScale(*flash, vanishSize, kVanish).setEase(engine::Ease::Linear);
-    engine::tweenFade(*flashImage, 0, kVanish);
+    engine::tweenScale(*flash, vanishSize, kVanish).setEase(engine::Ease::Linear).lowFrameRate();
+    engine::tweenFade(*flashImage, 0, kVanish).lowFrameRate();
 }
 
 }  // namespace Controller

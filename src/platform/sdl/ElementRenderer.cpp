@@ -359,7 +359,8 @@ SDL_Rect ElementRenderer::areaOf(const Seen& s, const CanvasViewport& vp, int ou
     return part;
 }
 
-float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewport, bool full) {
+float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewport, bool full,
+                                   const std::vector<const Element*>* slow) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const SDL_Rect out{0, 0, outW, outH};
@@ -385,6 +386,16 @@ float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewp
     // What changed: every element whose own or an ancestor's look differs, where it was and
     // where it is; elements that came or went; siblings whose order changed.
     Damage damage;
+    // Whether an element's change comes from a low-frame-rate tween on it or on an ancestor.
+    const auto isSlow = [&](const Element* e) {
+        for (; e != nullptr; e = e->parent()) {
+            if (std::find(slow->begin(), slow->end(), e) != slow->end()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    slowOnly_ = !full && slow != nullptr && !slow->empty();
     const bool same =
         !full && seen_.size() == drawn_.size() &&
         std::equal(seen_.begin(), seen_.end(), drawn_.begin(), [](const Seen& a, const Seen& b) {
@@ -425,6 +436,7 @@ float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewp
                 lastIndex = std::max(lastIndex, long(it->second));
             }
             if (!kept || reordered) {
+                slowOnly_ = slowOnly_ && old != nullptr && !reordered && isSlow(s.element);
                 damage.add(areaOf(s, viewport, outW, outH));
                 if (old != nullptr) {
                     damage.add(areaOf(*old, viewport, outW, outH));
@@ -433,6 +445,7 @@ float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewp
         }
         for (size_t i = 0; i < drawn_.size() && !full; ++i) {
             if (matched[i] == 0) {
+                slowOnly_ = false;
                 damage.add(areaOf(drawn_[i], viewport, outW, outH));  // gone
             }
         }
@@ -442,6 +455,7 @@ float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewp
     // Much of the screen changed: one plain pass costs less than clipped ones.
     if (full || damage.area() * 2 > areaOfRect(out)) {
         parts_.assign(1, out);
+        slowOnly_ = false;
     }
     if (parts_.empty()) {
         return 0;

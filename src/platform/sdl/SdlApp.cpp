@@ -17,6 +17,8 @@ constexpr int kDefaultFrameRate = 60;
 // Still frames (nothing drawn, nothing timed) before the loop rests, and its period then, s.
 constexpr int kStillFramesBeforeRest = 30;
 constexpr double kRestPeriod = 0.1;
+// Frame period while only low-frame-rate tweens change what is drawn, s.
+constexpr double kSlowPeriod = 1.0 / 30;
 // Frames drawn after a window event whatever the scene, while the window settles.
 constexpr int kSettleFrames = 10;
 // Shortest time between two frames when input wakes the loop early, s.
@@ -235,10 +237,15 @@ bool SdlApp::frame(Engine& engine, float dt) {
     if (keepsPicture_) {
         // The software renderer draws into the window's own pixels, which stay between
         // frames: only what changed is drawn again.
-        lastDrawn_ = drawer_->drawChanged(engine.screens(), output, redraw_);
+        engine.tweens().lowRateOwners(slowElements_);
+        lastDrawn_ = drawer_->drawChanged(engine.screens(), output, redraw_, &slowElements_);
+        slow_ = drawer_->lastChangesSlow();
     } else if (persistent_ && keptTexture(output)) {
         SDL_SetRenderTarget(renderer_, kept_);
-        lastDrawn_ = drawer_->drawChanged(engine.screens(), output, redraw_ || keptFresh_);
+        engine.tweens().lowRateOwners(slowElements_);
+        lastDrawn_ =
+            drawer_->drawChanged(engine.screens(), output, redraw_ || keptFresh_, &slowElements_);
+        slow_ = drawer_->lastChangesSlow();
         keptFresh_ = false;
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -249,6 +256,7 @@ bool SdlApp::frame(Engine& engine, float dt) {
         SDL_RenderClear(renderer_);
         drawer_->render(engine.screens(), output);
         lastDrawn_ = 1;
+        slow_ = false;
     }
     SDL_RenderPresent(renderer_);
     drawer_->endFrame();
@@ -278,8 +286,12 @@ int SdlApp::run(Engine& engine) {
         skippedBefore = skipped_;
         stillFrames = still ? stillFrames + 1 : 0;
         const int fps = engine.clock().targetFrameRate();
-        const double period = stillFrames >= kStillFramesBeforeRest
-                                  ? kRestPeriod
+        const bool rest = stillFrames >= kStillFramesBeforeRest;
+        // Only changes the eye cannot tell at 30 fps (a pulse, a glow): half the frames.
+        const bool slow = !rest && slow_;
+        const double period = rest ? kRestPeriod
+                              : slow
+                                  ? std::max(kSlowPeriod, 1.0 / (fps > 0 ? fps : kDefaultFrameRate))
                                   : 1.0 / (fps > 0 ? fps : kDefaultFrameRate);
         const double frameStart = static_cast<double>(last) / frequency;
         // Pace against a running deadline so the average rate holds; after a long stall the
@@ -294,8 +306,8 @@ int SdlApp::run(Engine& engine) {
         // frame. The event is taken by the wait itself (a wait without one leaves it behind
         // SDL's end-of-poll marker, unseen until a later poll). While resting, input also
         // brings the next frame forward (frames still kMinFrameGap apart), so what it set
-        // moving is drawn soon.
-        const bool resting = period == kRestPeriod;
+        // moving is drawn soon; so it does at 30 fps, which only the eye's slow changes ask for.
+        const bool resting = rest || slow;
         while (now < deadline && !quit_) {
             const int ms = static_cast<int>((deadline - now) * 1000.0);
             if (ms <= 0) {

@@ -50,6 +50,9 @@ class SdlApp {
     long drawnFrames() const { return drawn_; }
     /// Frames ticked without drawing, because nothing on screen changed.
     long skippedFrames() const { return skipped_; }
+    /// True if the last drawn frame changed only what low-frame-rate tweens change, so the loop
+    /// runs at 30 fps.
+    bool slowFrames() const { return slow_; }
     /// Fraction of the window the last drawn frame drew again (1 = all; the software renderer
     /// draws only what changed).
     float lastDrawnFraction() const { return lastDrawn_; }
@@ -85,6 +88,8 @@ class SdlApp {
     SDL_Texture* kept_ = nullptr;
     int keptW_ = 0, keptH_ = 0;
     bool keptFresh_ = false;  // kept_ was just made and holds nothing yet
+    bool slow_ = false;       // the last drawn frame changed only what may be drawn at 30 fps
+    std::vector<const Element*> slowElements_;
     float lastDrawn_ = 0;
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;

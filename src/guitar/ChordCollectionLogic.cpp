@@ -12,9 +12,20 @@
 #include "platform/Image.h"
 #include "platform/LayoutGroup.h"
 #include "platform/ScrollRect.h"
+#include "platform/StaticState.h"
 #include "platform/Text.h"
 
 namespace Logic {
+
+namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] {
+    ChordCollectionLogic::hilightCrdId = Util::DataBank::Instance().emptyStr;
+    ChordCollectionLogic::graphic = nullptr;
+});
+
+}  // namespace
 
 namespace {
 std::vector<std::shared_ptr<Chord>> records(const std::vector<Chord>& chords) {
@@ -209,11 +220,6 @@ void ChordCollectionLogic::EndSounding(bool guideAllowed) {
         shutCrdGraphic();
     else
         setCrdGraphic(*chosen);
-}
-
-void ChordCollectionLogic::ResetForTests() {
-    hilightCrdId = Util::DataBank::Instance().emptyStr;
-    graphic = nullptr;
 }
 
 }  // namespace Logic

@@ -60,8 +60,6 @@ class ChordCollectionLogic {
     /// A progression ended: the bar, the strings and the guide show the chosen chord again
     /// (the guide only if `guideAllowed`).
     static void EndSounding(bool guideAllowed);
-    /// Forgets the chosen chord and the panel (tests).
-    static void ResetForTests();
 
   private:
     static void fillBar(const std::vector<std::shared_ptr<Chord>>& list,

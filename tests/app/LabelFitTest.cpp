@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/screens/AppScreens.h"
+#include "app/AppScreens.h"
 #include "chordlib/ChordFilter.h"
 #include "chordlib/ChordGrid.h"
 #include "foundation/UserDao.h"
@@ -84,7 +84,7 @@ class LabelFit : public HeadlessAppTest {
   protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
-        app::registerAppScreens(h->engine());
+        screens::registerAppScreens(h->engine());
     }
     void returningPlayer() {
         UserPortrait p = returningUser();
@@ -106,7 +106,7 @@ class LabelFit : public HeadlessAppTest {
             collectButtons(*r, buttons);
         for (auto [w, hgt] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
             const auto texts = sdl::drawnTextsOf({roots.begin(), roots.end()}, w, hgt);
-            ++screens;
+            ++shots;
             for (const sdl::DrawnText& t : texts) {
                 const auto clip = clipOf(*t.element);
                 if (clip && overlap(t.area, *clip) < t.area.w * t.area.h * 0.99f)
@@ -134,7 +134,7 @@ class LabelFit : public HeadlessAppTest {
             }
         }
     }
-    int screens = 0;
+    int shots = 0;
     int labels = 0;
 };
 

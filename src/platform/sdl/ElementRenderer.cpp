@@ -605,7 +605,8 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
 }
 
 const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& text,
-                                                 const CanvasViewport& vp, Corners& corners) {
+                                                 const CanvasViewport& vp, Corners& corners,
+                                                 DrawnText* drawn) {
     if (text.text.empty() || text.fontSize <= 0 || text.color.a <= 0) {
         return nullptr;
     }
@@ -617,15 +618,28 @@ const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& t
     const Vec2 px = pixelScale(m, vp);
     // Glyphs are rasterised at the size they appear, so scaled-up labels stay sharp.
     const float unit = std::max(px.y, 1e-3f);
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * unit)));
-    const int wrap =
-        text.wrap ? std::max(1, static_cast<int>(std::floor(std::fabs(local.w) * px.x))) : 0;
+    int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * unit)));
+    int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(std::fabs(local.w) * px.x))) : 0;
+    const std::string* shown = &text.text;
+    bool cut = false;
+    const int boxWidth = static_cast<int>(std::floor(std::fabs(local.w) * px.x + 0.01f));
+    const int boxHeight = static_cast<int>(std::floor(std::fabs(local.h) * unit + 0.01f));
+    const int minPixelSize = std::max(
+        1, static_cast<int>(std::lround(std::min(text.minFontSize, text.fontSize) * unit)));
+    if (text.fit && boxWidth >= 1 && boxHeight >= 1) {
+        const FittedText& fitted = texts_.fit(text.text, pixelSize, minPixelSize, text.bold,
+                                              boxWidth, boxHeight, text.wrap);
+        shown = &fitted.lines;
+        pixelSize = fitted.size;
+        cut = fitted.cut;
+        wrap = 0;  // the fitted lines are broken already
+    }
     const TextAlign anchor = text.alignment;
     const int column = static_cast<int>(anchor) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(anchor) / 3;     // 0 upper, 1 middle, 2 lower
     const LineAlign lines =
         column == 0 ? LineAlign::Left : (column == 1 ? LineAlign::Center : LineAlign::Right);
-    const auto* entry = texts_.get(text.text, pixelSize, text.bold, wrap, lines);
+    const auto* entry = texts_.get(*shown, pixelSize, text.bold, wrap, lines);
     if (entry == nullptr) {
         return nullptr;
     }
@@ -644,17 +658,29 @@ const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& t
         y = local.y;
     }
     corners = cornersOf(m, Rect{x, y, w, h});
+    if (drawn != nullptr) {
+        // The glyphs' box: each line's em square, the line gap above and below left out.
+        const float gap = float(texts_.lineSkip(*shown, pixelSize, text.bold) - pixelSize) / unit;
+        const Rect ink{x, y + gap / 2, w, std::max(0.0f, h - gap)};
+        *drawn = DrawnText{&e,   boundsThrough(m, local), boundsThrough(m, ink),
+                           float(pixelSize) / unit, float(minPixelSize) / unit,
+                           cut,  *shown};
+    }
     return entry;
 }
 
 void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasViewport& vp) {
     Corners corners{};
-    const auto* entry = layText(e, text, vp, corners);
+    DrawnText drawn{};
+    const auto* entry = layText(e, text, vp, corners, drawnTexts != nullptr ? &drawn : nullptr);
     if (entry == nullptr) {
         return;
     }
     const SDL_Color c = toSdl(text.color);
     drawQuad(entry->texture, corners, Colors{c, c, c, c}, vp);
+    if (drawnTexts != nullptr) {
+        drawnTexts->push_back(drawn);
+    }
 }
 
 void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,

@@ -34,10 +34,12 @@ void HitMatcher::checkMatch(int strPos) {
 bool HitMatcher::isHitInWindow() const {
     if (latestNoteObj == nullptr || controller == nullptr)
         return false;
-    const float sr = float(controller->SampleRate);
-    const double d =
-        double(controller->currentTimeInSample()) - double(latestNoteObj->playTimeInSample);
-    return std::abs(d) < double(hitWindowScale * sr);
+    // In seconds on the untruncated clock, edges included alike: a whole-sample clock that
+    // truncates towards zero and a float product of the edges leaned the window one way.
+    const double sr = double(controller->SampleRate);
+    const double d = double(controller->leadInTime) + double(controller->timePass) -
+                     double(latestNoteObj->playTimeInSample) / sr;
+    return std::abs(d) <= double(hitWindowScale) + 1e-6;
 }
 
 bool HitMatcher::isHitInArea(int strPos) const {

@@ -20,7 +20,8 @@ namespace {
 std::optional<bool> cached;
 
 // The option is read from each run's own data folder.
-[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] { cached.reset(); });
+[[maybe_unused]] const bool kStaticsRegistered =
+    engine::registerStaticReset([] { cached.reset(); });
 
 std::filesystem::path optionsPath() {
     return engine::Engine::current().device().persistentDataPath() / MelodyVoice::kOptionsFile;

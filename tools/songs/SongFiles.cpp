@@ -11,6 +11,7 @@
 #include <iostream>
 #include <random>
 
+#include "Difficulty.h"
 #include "foundation/FileIo.h"
 #include "foundation/JsonRecord.h"
 #include "platform/Log.h"
@@ -18,6 +19,7 @@
 #include "platform/Resources.h"
 #include "songgame/SongCheck.h"
 #include "songgame/SongStore.h"
+#include "songgame/SongDifficulty.h"
 
 extern char** environ;
 
@@ -194,6 +196,7 @@ int buildCatalogue(const fs::path& catalogue, const fs::path& songsDir, const fs
         return faults;
     }
     ChordShapes shapes(chordsDb);
+    std::map<std::string, int> difficulties;
     const std::string prefix = std::string(kPackagedTracks) + "/";
     for (size_t i = 0; i < list->songList.size(); ++i) {
         const Song& song = list->songList[i];
@@ -217,11 +220,15 @@ int buildCatalogue(const fs::path& catalogue, const fs::path& songsDir, const fs
             continue;
         }
         const Arrangement a = arrange(*source, level, shapes, song.sampleRate);
+        difficulties[song.path] =
+            difficultyOf(difficultyParts({a.strings, a.tone, a.bass, a.melody}, song.sampleRate));
         if (a.droppedNotes > 0)
             fault(song.name + ": " + std::to_string(a.droppedNotes) + " notes could not be placed");
         if (!writeTracks(outAssets / song.path, a))
             fault(song.name + ": cannot write its tracks");
     }
+    if (!Logic::writeDifficulties(outAssets / Logic::kDifficultyFile, difficulties))
+        fault("cannot write " + (outAssets / Logic::kDifficultyFile).string());
     return faults;
 }
 
@@ -345,6 +352,11 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
     fs::remove_all(stagedDir, ec);
     if (!written)
         return fail("cannot write " + engine::Log::escaped(catalogue.string()));
+    // The list shows how hard it is, like the packaged songs (a lost file only loses that).
+    auto difficulties = Logic::readDifficulties(dataDir / Logic::kDifficultyFile);
+    difficulties[song.path] =
+        difficultyOf(difficultyParts({a.strings, a.tone, a.bass, a.melody}, kSampleRate));
+    Logic::writeDifficulties(dataDir / Logic::kDifficultyFile, difficulties);
     return song;
 }
 

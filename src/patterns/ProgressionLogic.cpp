@@ -63,8 +63,13 @@ void ProgressionCell::stopPlaying() {
 }
 
 void ProgressionCell::playProgression() {
+    // A loop has no end of its own: its play button ends it.
+    const bool stopLoop = ProgressionLogic::loopPlay && mother != nullptr &&
+                          mother->playingPlayer == this && isPlayingProgression();
     if (mother != nullptr && mother->playingPlayer != nullptr)
         mother->playingPlayer->stopPlaying();
+    if (stopLoop)
+        return;
     const std::shared_ptr<Pattern> pattern = getPattern(patType, patIdx);
     if (pattern == nullptr || cpgPlayer == nullptr || cids.empty()) {
         engine::Log::warning("Progression has no pattern or no chords; not played");
@@ -89,7 +94,8 @@ void ProgressionCell::playProgression() {
 engine::Routine ProgressionCell::changeChord() {
     // Chord i is due at the start + i bars, on the same clock and grid as the pattern's steps,
     // so each change lands exactly on a bar line.
-    const double start = now();
+    // A count-in puts the first bar line one bar later.
+    const double start = now() + cpgPlayer->countInSeconds();
     const double bar = double(pgsDeltaT);
     setStrings(getChord(cids[0]));
     cpgPlayer->Play();
@@ -97,11 +103,12 @@ engine::Routine ProgressionCell::changeChord() {
         cpgPlayer->Stop();
         co_return;
     }
-    for (size_t i = 1; i <= cids.size(); ++i) {
+    for (size_t i = 1;; ++i) {
         const double due = start + double(i) * bar;
         co_await engine::waitUntil([due] { return now() + 1e-6 >= due; });
-        if (i < cids.size())
-            setStrings(getChord(cids[i]));
+        if (i % cids.size() == 0 && !ProgressionLogic::loopPlay)
+            break;
+        setStrings(getChord(cids[i % cids.size()]));
     }
     cpgPlayer->Stop();
 }

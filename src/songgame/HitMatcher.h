@@ -33,6 +33,8 @@ class HitMatcher : public engine::Component, public StringTouchJudge {
     void checkMatch(int strPos) override;
     /// True if the game clock lies strictly inside the window around latestNoteObj's due sample.
     bool isHitInWindow() const;
+    /// Real seconds from latestNoteObj's time to now, less the calibrated latency (+ late).
+    double touchOffset() const;
     /// True if string strPos is one latestNoteObj covers.
     bool isHitInArea(int strPos) const;
 };

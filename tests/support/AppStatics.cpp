@@ -21,6 +21,9 @@
 #if SIX_HAS_SONGGAME
 #include "songgame/CrdGameController.h"
 #endif
+#if SIX_HAS_PRACTICE
+#include "practice/PracticeSettings.h"
+#endif
 
 void resetAppStatics() {
     Util::Util::ResetForTests();
@@ -49,5 +52,8 @@ void resetAppStatics() {
 #if SIX_HAS_SONGGAME
     Controller::CrdGameController::RequestAppReviewAtQuit = nullptr;
     Controller::CrdGameController::RequestAppReviewAtResults = nullptr;
+#endif
+#if SIX_HAS_PRACTICE
+    Practice::ResetPracticeStatics();
 #endif
 }

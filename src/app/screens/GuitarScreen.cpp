@@ -13,6 +13,8 @@
 #include "patterns/PatternListLogic.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
+#include "practice/PracticeBar.h"
+#include "practice/SongPractice.h"
 
 namespace {
 
@@ -178,4 +180,7 @@ void buildGuitarScreen(Element& root) {
 
     // The song panel, the playing field and the results; the song button opens the panel.
     buildSongGame(root);
+    // Tempo, metronome and loops; the song game's practice controls.
+    Practice::buildPracticeBar(root);
+    Practice::buildSongPractice(root);
 }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <map>
 
+#include "platform/Engine.h"
+#include "platform/Resources.h"
+
 namespace Practice {
 namespace {
 
@@ -50,6 +53,52 @@ SongMeter inferSongMeter(const std::vector<engine::TrackEvent>& strings,
     const double bars = std::ceil((anchor - firstNote) / m.bar() - 1e-6);
     m.firstBar = anchor - bars * m.bar();
     return m;
+}
+
+std::optional<SongMeter> meterFromBeats(const std::vector<engine::TrackEvent>& beats,
+                                        std::int64_t firstNote, int sampleRate) {
+    if (beats.size() < 2 || sampleRate <= 0)
+        return std::nullopt;
+    std::vector<std::int64_t> gaps;
+    for (size_t i = 1; i < beats.size(); ++i)
+        gaps.push_back(beats[i].startSample - beats[i - 1].startSample);
+    std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+    SongMeter m;
+    m.beat = double(gaps[gaps.size() / 2]) / sampleRate;
+    if (!(m.beat > 0))
+        return std::nullopt;
+    std::vector<std::int64_t> downbeats;
+    for (const auto& b : beats)
+        if (b.payload == 1)
+            downbeats.push_back(b.startSample);
+    if (downbeats.size() >= 2)
+        m.beatsPerBar = std::max(
+            1, int(std::lround(double(downbeats[1] - downbeats[0]) / sampleRate / m.beat)));
+    const double first = double(firstNote) / sampleRate;
+    double bar = downbeats.empty() ? double(beats.front().startSample) / sampleRate
+                                   : double(downbeats.front()) / sampleRate;
+    bar -= std::ceil((bar - first) / m.bar() - 1e-6) * m.bar();
+    while (bar + m.bar() <= first + 1e-6)
+        bar += m.bar();
+    m.firstBar = bar;
+    return m;
+}
+
+std::optional<std::vector<engine::TrackEvent>> loadBeatTrack(const Song& song) {
+    auto& engine = engine::Engine::current();
+    const std::string path = song.path + "beats";
+    std::shared_ptr<engine::EventTrack> t;
+    if (engine.resources().resolve(path, {".mid", ".midi"})) {
+        t = engine.resources().eventTrack(path, song.sampleRate);
+    } else {
+        // Imported songs live in the data folder, with the same path rules.
+        engine::Resources user(engine.device().persistentDataPath());
+        if (user.resolve(path, {".mid", ".midi"}))
+            t = user.eventTrack(path, song.sampleRate);
+    }
+    if (!t)
+        return std::nullopt;
+    return t->events;
 }
 
 }  // namespace Practice

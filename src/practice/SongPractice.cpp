@@ -173,7 +173,12 @@ void SongPractice::onStarted() {
     game->inputLatency = s.audioLatencyMs / 1000.0f;
     game->visualLatency = s.visualLatencyMs / 1000.0f;
     game->isPaused = false;
-    meter_ = inferSongMeter(game->stringEvents, game->bassEvents, game->SampleRate);
+    const std::int64_t firstNote =
+        game->stringEvents.empty() ? 0 : game->stringEvents.front().startSample;
+    const auto beats = loadBeatTrack(game->nowSong);
+    const auto written = beats ? meterFromBeats(*beats, firstNote, game->SampleRate) : std::nullopt;
+    meter_ =
+        written ? *written : inferSongMeter(game->stringEvents, game->bassEvents, game->SampleRate);
     // One bar of count-in before the first note's bar; the lead-in grows if it is short.
     const double countInStart = meter_.firstBar - (s.metronome ? meter_.bar() : 0);
     const double lead = Controller::CrdGameController::kLookAhead;

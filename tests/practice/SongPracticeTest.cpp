@@ -114,9 +114,10 @@ TEST_F(SongPracticeTest, SlowedSongCountsInAndMovesOnlyTimes) {
 // Pausing stops the clock, the notes and the bass; nothing is judged meanwhile; resuming
 // goes on in step, the bass exactly as late as the pause was long.
 TEST_F(SongPracticeTest, PauseHoldsClockNotesAndBassTogether) {
-    loadGuitarWith({picks("pause", {2.0}, {2.0})});
+    loadGuitarWith({picks("pause", {2.0}, {1.5})});
     play(0);
-    stepTo(1.0);
+    stepTo(2.5);
+    ASSERT_EQ(spawner().livingNotes.size(), 1u);
     practice().togglePause();
     EXPECT_TRUE(game().isPaused);
     EXPECT_TRUE(el("PausedNote").activeSelf());
@@ -129,7 +130,7 @@ TEST_F(SongPracticeTest, PauseHoldsClockNotesAndBassTogether) {
     EXPECT_TRUE(startsOf("Acoustic/3").empty());
     EXPECT_EQ(game().score, 0);
     practice().togglePause();
-    EXPECT_EQ(text("PauseGame/Label"), "Pause");
+    EXPECT_EQ(el("PauseGame").find("Label")->getComponent<engine::Text>()->text, "Pause");
     stepTo(realDue(2.0) + 3);
     touch(3);
     EXPECT_EQ(game().score, 1);
@@ -137,7 +138,7 @@ TEST_F(SongPracticeTest, PauseHoldsClockNotesAndBassTogether) {
     h->advance(0.2f);
     const auto basses = startsOf("Acoustic/3");
     ASSERT_EQ(basses.size(), 1u);
-    EXPECT_NEAR(basses[0].time - gameStart, realDue(2.0) + 3, 1e-5);
+    EXPECT_NEAR(basses[0].time - gameStart, realDue(1.5) + 3, 1e-5);
 }
 
 // Two marks on the progress bar loop the section between them: its notes come again with

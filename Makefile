@@ -1,16 +1,24 @@
 # Two commands: `make run` and `make test`. Both install missing Debian packages first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
-	libsdl2-mixer-dev libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libfluidsynth-dev \
-	fluid-soundfont-gm libsndfile1-dev fonts-noto-core libgtest-dev libgmock-dev \
-	libbenchmark-dev sox libsmf-dev abcmidi libaubio-dev aubio-tools libfribidi-dev \
-	libfontconfig-dev xvfb xdotool libvorbis-dev libogg-dev clang-14 libclang-rt-14-dev
+# What building and running the app needs (the assets are made at build time: clips with
+# FluidSynth and libvorbis, songs with abc2midi, the chord table with SQLite).
+RUN_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
+	libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libfluidsynth-dev fluid-soundfont-gm \
+	libsndfile1-dev libsmf-dev abcmidi libfribidi-dev libfontconfig-dev libvorbis-dev \
+	libogg-dev fonts-noto-core
+# What the test suite and the benchmarks add: GoogleTest, Google Benchmark, the independent
+# listeners (aubio, sox), a virtual display, the desktop-file checkers.
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev sox libaubio-dev aubio-tools \
+	xvfb xdotool desktop-file-utils appstream
+# The fuzz build's compiler.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
-.PHONY: run test deps configure build bench clean
+.PHONY: run test deps test-deps fuzz-deps configure build app bench clean install
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs the missing ones of $(1).
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -21,23 +29,43 @@ deps:
 	    echo "Missing packages. Run:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(RUN_PACKAGES))
+
+test-deps:
+	$(call install_missing,$(RUN_PACKAGES) $(TEST_PACKAGES))
+
+fuzz-deps:
+	$(call install_missing,$(RUN_PACKAGES) $(FUZZ_PACKAGES))
 
 # CMAKE_ARGS adds to the configuration (.ci/run uses it for the sanitizer build).
 CMAKE_ARGS ?=
 # ccache, where the machine has it, so rebuilding several checkouts costs one compile.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-configure: deps
+configure:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) $(CMAKE_ARGS) >/dev/null
 
-build: configure
+# Everything: the app, its assets, the tests and the benchmarks.
+build: test-deps configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the app and its assets.
+app: deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target sixstrings
+
+run: app
 	./$(BUILD)/sixstrings
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs the app under PREFIX (default /usr/local): program, assets, desktop entry, icons.
+PREFIX ?= /usr/local
+install: app
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The audio benchmarks use SDL's silent driver unless another is set, so they run anywhere.
 bench: build
@@ -60,7 +88,7 @@ FUZZ_TARGETS := records chord_rows script event_track settings
 FUZZ_FLAGS := -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: fuzz fuzz-build
-fuzz-build: deps
+fuzz-build: fuzz-deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIX_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" >/dev/null

@@ -13,9 +13,9 @@
 #include <set>
 #include <string>
 
-#include "app/screens/ChordLibScreen.h"
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "chordlib/ChordGrid.h"
+#include "chordlib/ChordLibScreen.h"
 #include "chordlib/CrdLibController.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
@@ -25,11 +25,11 @@
 #include "guitar/GuitarStringPool.h"
 #include "guitar/ResourceManager.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/CanvasViewport.h"
 #include "platform/sdl/ElementRenderer.h"
 #include "platform/sdl/SdlAudio.h"
-#include "support/AppStatics.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ struct Rig {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        resetAppStatics();
+        engine::resetStatics();
         char tmpl[] = "/tmp/six_chordlib_bench_XXXXXX";
         data = mkdtemp(tmpl);
         auto counter = std::make_unique<DecodeCounter>();
@@ -94,8 +94,8 @@ struct Rig {
                                                   std::make_unique<engine::HeadlessDevice>(data),
                                                   engine::Resources(assets()));
         auto& screens = engine->screens();
-        screens.registerScreen("ChordLib", buildChordLibScreen);
-        screens.registerScreen("Guitar", buildGuitarScreen);
+        screens.registerScreen("ChordLib", screens::buildChordLibScreen);
+        screens.registerScreen("Guitar", screens::buildGuitarScreen);
         SDL_Init(SDL_INIT_VIDEO);
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGBA32);
         renderer = SDL_CreateSoftwareRenderer(surface);
@@ -110,7 +110,7 @@ struct Rig {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
         engine.reset();
-        resetAppStatics();
+        engine::resetStatics();
         std::filesystem::remove_all(data);
     }
     void frame() {
@@ -241,7 +241,11 @@ void BM_TableTones(benchmark::State& state) {
     Rig rig;
     size_t tones = 0;
     for (auto _ : state) {
-        Controller::CrdLibController::ResetForTests();
+        // A new generation of the table, opened outside the timing, so the walk runs again.
+        state.PauseTiming();
+        Dao::ChordDao::Reset();
+        Dao::ChordDao::GetChordById(1);
+        state.ResumeTiming();
         tones = Controller::CrdLibController::tableTones().size();
     }
     state.counters["tones"] = double(tones);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
 #include "foundation/Util.h"
@@ -19,10 +19,10 @@
 #include "guitar/ResourceManager.h"
 #include "platform/ClipData.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
-#include "support/AppStatics.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ struct SdlRig {
     SdlRig() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        resetAppStatics();
+        engine::resetStatics();
         char tmpl[] = "/tmp/six_guitar_bench_XXXXXX";
         data = mkdtemp(tmpl);
         auto sound = std::make_unique<engine::sdl::SdlAudio>();
@@ -47,14 +47,14 @@ struct SdlRig {
         engine = std::make_unique<engine::Engine>(std::move(sound),
                                                   std::make_unique<engine::HeadlessDevice>(data),
                                                   engine::Resources(assets()));
-        engine->screens().registerScreen("Guitar", buildGuitarScreen);
+        engine->screens().registerScreen("Guitar", screens::buildGuitarScreen);
         engine->screens().registerScreen("Blank", [](engine::Element&) {});
         engine->screens().loadNow("Blank");
         engine->tick(1.0f / 60);
     }
     ~SdlRig() {
         engine.reset();
-        resetAppStatics();
+        engine::resetStatics();
         std::filesystem::remove_all(data);
     }
     // Empties the bank, the clip cache and the decoded samples (freed with their voices), so

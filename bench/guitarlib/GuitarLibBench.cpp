@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/screens/GuitarLibScreen.h"
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
 #include "foundation/Util.h"
@@ -16,11 +15,12 @@
 #include "guitar/GuitarStringPool.h"
 #include "guitar/ResourceManager.h"
 #include "guitarlib/GtLibStyleContoller.h"
+#include "guitarlib/GuitarLibScreen.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
 #include "review/ReviewStrategyManager.h"
-#include "support/AppStatics.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct SdlRig {
     SdlRig() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        resetAppStatics();
+        engine::resetStatics();
         char tmpl[] = "/tmp/six_guitarlib_bench_XXXXXX";
         data = mkdtemp(tmpl);
         engine = std::make_unique<engine::Engine>(std::make_unique<engine::sdl::SdlAudio>(),
@@ -44,13 +44,13 @@ struct SdlRig {
                                                   engine::Resources(assets()));
         engine->setServices(std::make_unique<engine::RecordingStoreReview>(),
                             std::make_unique<engine::VirtualWallClock>());
-        engine->screens().registerScreen("Guitar", buildGuitarScreen);
-        engine->screens().registerScreen("GuitarLib", app::buildGuitarLibScreen);
+        engine->screens().registerScreen("Guitar", screens::buildGuitarScreen);
+        engine->screens().registerScreen("GuitarLib", screens::buildGuitarLibScreen);
         load("GuitarLib");
     }
     ~SdlRig() {
         engine.reset();
-        resetAppStatics();
+        engine::resetStatics();
         std::filesystem::remove_all(data);
     }
     void load(const char* screen) {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/GuitarScreen.h"
 #include "app/OfflineMix.h"
-#include "app/screens/GuitarScreen.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
 #include "foundation/Util.h"
@@ -23,8 +23,8 @@
 #include "guitar/ResourceManager.h"
 #include "patterns/PatternCollection.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
-#include "support/AppStatics.h"
 
 namespace {
 
@@ -87,11 +87,11 @@ struct Result {
 // mixes what was recorded and measures every note against the grid.
 Result measure(int fps, float stall) {
     engine::Log::setEcho(false);
-    resetAppStatics();
+    engine::resetStatics();
     Result r;
     {
         engine::HeadlessEngine h(assets());
-        h.screens().registerScreen("Guitar", buildGuitarScreen);
+        h.screens().registerScreen("Guitar", screens::buildGuitarScreen);
         h.load("Guitar");
         h.step();
         auto& player =
@@ -135,7 +135,7 @@ Result measure(int fps, float stall) {
         }
         r.meanMs = sum / kSteps;
     }
-    resetAppStatics();
+    engine::resetStatics();
     return r;
 }
 

@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/screens/SoloScreen.h"
 #include "foundation/Util.h"
 #include "guitar/ResourceManager.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
 #include "solo/ScaleModeController.h"
 #include "solo/SoloNoteObj.h"
-#include "support/AppStatics.h"
+#include "solo/SoloScreen.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Rig {
     Rig() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        resetAppStatics();
+        engine::resetStatics();
         char tmpl[] = "/tmp/six_solo_bench_XXXXXX";
         data = mkdtemp(tmpl);
         auto backend = std::make_unique<engine::sdl::SdlAudio>();
@@ -42,15 +42,15 @@ struct Rig {
         engine = std::make_unique<engine::Engine>(std::move(backend),
                                                   std::make_unique<engine::HeadlessDevice>(data),
                                                   engine::Resources(assets()));
-        engine->screens().registerScreen("Solo", app::buildSoloScreen);
+        engine->screens().registerScreen("Solo", screens::buildSoloScreen);
         engine->screens().registerScreen("Blank", [](engine::Element&) {});
-        app::registerSoloTemplates(engine->resources());
+        screens::registerSoloTemplates(engine->resources());
         engine->screens().loadNow("Blank");
         engine->tick(1.0f / 60);
     }
     ~Rig() {
         engine.reset();
-        resetAppStatics();
+        engine::resetStatics();
         std::filesystem::remove_all(data);
     }
 };

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "foundation/CatalogueDao.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
@@ -25,6 +25,7 @@
 #include "guitar/ResourceManager.h"
 #include "platform/EventTrack.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/CanvasViewport.h"
 #include "platform/sdl/ElementRenderer.h"
@@ -33,7 +34,6 @@
 #include "songgame/CrdGameController.h"
 #include "songgame/NoteSpwaner.h"
 #include "songgame/SongCheck.h"
-#include "support/AppStatics.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ struct Rig {
 
     explicit Rig(std::unique_ptr<engine::AudioBackend> audio) {
         engine::Log::setEcho(false);
-        resetAppStatics();
+        engine::resetStatics();
         char tmpl[] = "/tmp/six_song_bench_XXXXXX";
         data = mkdtemp(tmpl);
         engine = std::make_unique<engine::Engine>(std::move(audio),
@@ -90,14 +90,14 @@ struct Rig {
                 << R"("path":"Songs/synthetic/","ID":0,"sampleRate":44100}]})";
             synthetic = true;
         }
-        engine->screens().registerScreen("Guitar", buildGuitarScreen);
+        engine->screens().registerScreen("Guitar", screens::buildGuitarScreen);
         engine->screens().loadNow("Guitar");
         engine->tick(1.0f / 60);
         engine->tick(1.0f / 60);
     }
     ~Rig() {
         engine.reset();
-        resetAppStatics();
+        engine::resetStatics();
         std::filesystem::remove_all(data);
     }
     Controller::CrdGameController& game() {
@@ -167,8 +167,8 @@ BENCHMARK(BM_LoadLongestSong)->Unit(benchmark::kMillisecond)->Iterations(20);
 void busiestFrame(benchmark::State& state, bool draw) {
     engine::HeadlessEngine h(assets());
     engine::Log::setEcho(std::getenv("SIX_LOG") != nullptr);
-    resetAppStatics();
-    h.screens().registerScreen("Guitar", buildGuitarScreen);
+    engine::resetStatics();
+    h.screens().registerScreen("Guitar", screens::buildGuitarScreen);
     std::vector<Song> songs = Dao::SongDao::GetAllSongsFromFile();
     bool synthetic = false;
     if (songs.empty()) {

@@ -9,12 +9,13 @@
 #include <optional>
 #include <system_error>
 
+#include "app/AppScreens.h"
 #include "app/DataFolder.h"
 #include "app/HeadlessSession.h"
 #include "app/OfflineMix.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
-#include "app/screens/AppScreens.h"
+#include "desktop/KeyBindings.h"
 #include "foundation/flow/PageSettings.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -56,6 +57,8 @@ class LanguageDevice : public engine::Device {
     std::string systemLanguage() const override { return language_; }
     bool openUrl(const std::string& url) override { return inner_->openUrl(url); }
     fs::path persistentDataPath() const override { return inner_->persistentDataPath(); }
+    bool setFullscreen(bool on) override { return inner_->setFullscreen(on); }
+    bool fullscreen() const override { return inner_->fullscreen(); }
 
   private:
     std::unique_ptr<engine::Device> inner_;
@@ -116,7 +119,8 @@ void applyPageSettings(const AppOptions& options, const fs::path& dataDir) {
 }
 
 void setUpEngine(engine::Engine& engine) {
-    registerAppScreens(engine);
+    screens::registerAppScreens(engine);
+    desktop::KeyBindings::install();
 }
 
 namespace {
@@ -204,7 +208,7 @@ int runScreenshots(const AppOptions& options, const fs::path& assetsDir, std::os
     OffscreenRun run(options, assetsDir);
     HeadlessSession& session = run.session;
     int failures = 0;
-    for (const std::string& name : appScreenNames()) {
+    for (const std::string& name : screens::appScreenNames()) {
         session.engine().screens().loadNow(name);
         session.frame();
         session.advance(kSettleSeconds);

@@ -70,6 +70,16 @@ void HeadlessSession::tap(engine::Vec2 canvas) {
     frame();
 }
 
+void HeadlessSession::key(const engine::KeyEvent& key) {
+    engine_->keyboard().press(key);
+    frame();
+}
+
+void HeadlessSession::wheel(engine::Vec2 canvas, engine::Vec2 notches) {
+    engine_->input().wheel(canvas, notches);
+    frame();
+}
+
 void HeadlessSession::drag(const std::vector<engine::Vec2>& path, float seconds) {
     if (path.empty()) {
         return;

@@ -43,6 +43,10 @@ class HeadlessSession {
     void frame();                   ///< Runs one frame of 1/fps s.
     void advance(float seconds);    ///< Runs round(seconds * fps) frames.
     void tap(engine::Vec2 canvas);  ///< Press and release at a canvas point, then one frame.
+    /// One key press through the engine's keyboard, then one frame.
+    void key(const engine::KeyEvent& key);
+    /// The wheel turned `notches` over a canvas point, then one frame.
+    void wheel(engine::Vec2 canvas, engine::Vec2 notches);
     /// Press at path[0], one move per frame along the path over `seconds`, release, one frame.
     void drag(const std::vector<engine::Vec2>& path, float seconds);
 

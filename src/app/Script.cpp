@@ -123,6 +123,30 @@ ParsedScript parseScript(const std::string& text) {
             if (argc != 1 || !elementRef(w[1], s.name)) {
                 return fail(engine::Log::escaped(op) + " needs one \"@ElementName\"");
             }
+        } else if (op == "key") {
+            s.kind = ScriptStep::Kind::Key;
+            if (argc == 0) {
+                return fail("key needs one or more key names, e.g. \"key Escape\" or \"key a\"");
+            }
+            for (size_t i = 1; i <= argc; ++i) {
+                if (!engine::keyFromName(w[i])) {
+                    return fail("unknown key \"" + engine::Log::escaped(w[i]) + "\"");
+                }
+                s.keys.push_back(w[i]);
+            }
+        } else if (op == "wheel") {
+            const bool ref = argc == 2 && elementRef(w[1], s.name);
+            engine::Vec2 p;
+            if (ref ? !toFloat(w[2], s.notches)
+                    : (argc != 3 || !toFloat(w[1], p.x) || !toFloat(w[2], p.y) ||
+                       !toFloat(w[3], s.notches)) ||
+                          std::fabs(s.notches) > 1000) {
+                return fail("wheel needs \"X Y NOTCHES\" or \"@ElementName NOTCHES\"");
+            }
+            s.kind = ref ? ScriptStep::Kind::WheelElement : ScriptStep::Kind::Wheel;
+            if (!ref) {
+                s.points.push_back(p);
+            }
         } else if (op == "quit") {
             s.kind = ScriptStep::Kind::Quit;
             if (argc != 0) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Keyboard.h"
 #include "platform/Math.h"
 
 namespace app {
@@ -20,6 +21,9 @@ struct ScriptStep {
         ExpectScreen,
         ExpectShown,
         ExpectHidden,
+        Key,
+        Wheel,
+        WheelElement,
         Quit
     };
     Kind kind = Kind::Wait;            ///< The step.
@@ -27,6 +31,8 @@ struct ScriptStep {
     float seconds = 0;                 ///< wait / drag duration, s.
     std::vector<engine::Vec2> points;  ///< tap point or drag path, canvas units (y up).
     std::string name;                  ///< element, screen or screenshot name.
+    std::vector<std::string> keys;     ///< key names, pressed in turn.
+    float notches = 0;                 ///< wheel turn, notches (> 0 away from the user).
 };
 
 /// A parsed script, or the first error with its line number.

@@ -84,6 +84,23 @@ int runScriptSteps(HeadlessSession& session, const std::vector<ScriptStep>& step
                 }
                 break;
             }
+            case Kind::Key:
+                for (const std::string& k : step.keys) {
+                    session.key(*engine::keyFromName(k));
+                }
+                break;
+            case Kind::Wheel:
+                session.wheel(step.points.front(), {0, step.notches});
+                break;
+            case Kind::WheelElement: {
+                engine::Element* e = findElement(session, step.name);
+                if (e == nullptr || !e->activeInHierarchy()) {
+                    return fail("wheel: no shown element named \"" +
+                                engine::Log::escaped(step.name) + "\"");
+                }
+                session.wheel(e->rect().canvasRect().center(), {0, step.notches});
+                break;
+            }
             case Kind::Quit:
                 return 0;
         }

@@ -1,5 +1,6 @@
 #include "guitarlib/GtLibStyleContoller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/CatalogueDao.h"
@@ -57,6 +58,27 @@ void GtLibStyleContoller::start() {
             decorateFade();
         });
         GtLibRect->addEndDragListener([this](engine::PointerEvent&) { onDragEnd(); });
+        // The wheel steps a page per notch: down (or right) goes on to the next instrument.
+        GtLibRect->addWheelListener([this](engine::Vec2 notches) {
+            const float turn = notches.x != 0 ? notches.x : -notches.y;
+            if (turn != 0)
+                goToPage(pageIndex + (turn > 0 ? 1 : -1));
+        });
+    }
+    // A click on a page's picture goes to that page (a drag still scrolls the view).
+    for (int i = 0; i < kGuitarPages; ++i) {
+        engine::Element* pic = gtInLibRec[size_t(i)];
+        if (pic == nullptr || pic->getComponent<engine::Button>() != nullptr)
+            continue;
+        if (auto* image = pic->getComponent<engine::Image>())
+            image->raycastTarget = true;
+        auto& b = pic->addComponent<engine::Button>();
+        // The pictures keep their own tint (setGtPicStyle): the press shows no extra shade.
+        b.pressedColor = b.normalColor;
+        b.addListener([this, i] {
+            if (i != pageIndex)
+                goToPage(i);
+        });
     }
     addBtListener();
     getGuitarPlugin();
@@ -156,6 +178,21 @@ void GtLibStyleContoller::previewPlay() {
         return;
     gtLibAS->setClip(soundInGtlib[size_t(pageIndex)]);
     gtLibAS->play();
+}
+
+void GtLibStyleContoller::goToPage(int index) {
+    index = std::clamp(index, 0, kGuitarPages - 1);
+    if (GtLibRect == nullptr || index == pageIndex)
+        return;
+    engine::killTweens(GtLibRect);
+    decorateFade();
+    pageIndex = index;
+    engine::tweenScrollPosX(*GtLibRect, scrollPage[size_t(pageIndex)], kSnapSeconds)
+        .setEase(engine::Ease::Linear);
+    decorateShow();
+    previewPlay();
+    if (size_t(pageIndex) < guitarBank.size())
+        nowGuitar = guitarBank[size_t(pageIndex)];
 }
 
 void GtLibStyleContoller::onDragEnd() {

@@ -88,6 +88,10 @@ class GtLibStyleContoller : public engine::Component {
     void chooseGuitar();
     /// Binds chooseGuitar to the choose button's click.
     void addBtListener();
+    /// Goes to page `index` (clamped) as a swipe ending there would: the old page's look fades,
+    /// the view snaps to the page, its look fades in and its sample plays. For a click on a
+    /// neighbouring page, a wheel notch and the arrow keys.
+    void goToPage(int index);
     /// Shows `text` in `txt`: fades in 0.5 s, stays `duration` s, fades out 0.5 s.
     void showToast(const std::string& text, int duration);
 

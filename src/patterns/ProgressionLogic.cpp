@@ -60,16 +60,24 @@ void ProgressionCell::stopPlaying() {
     if (cpgPlayer != nullptr)
         cpgPlayer->Stop();
     stopAllRoutines();
+    if (mother != nullptr)
+        mother->stopRoutine(changing_);
+}
+
+bool ProgressionCell::isPlaying() const {
+    return mother != nullptr && mother->playingPlayer == this && mother->isRunning(changing_);
 }
 
 void ProgressionCell::playProgression() {
     // A loop has no end of its own: its play button ends it.
     const bool stopLoop = ProgressionLogic::loopPlay && mother != nullptr &&
-                          mother->playingPlayer == this && isPlayingProgression();
+                          mother->playingPlayer == this && isPlaying();
     if (mother != nullptr && mother->playingPlayer != nullptr)
         mother->playingPlayer->stopPlaying();
-    if (stopLoop)
+    if (stopLoop) {
+        finish();
         return;
+    }
     const std::shared_ptr<Pattern> pattern = getPattern(patType, patIdx);
     if (pattern == nullptr || cpgPlayer == nullptr || cids.empty()) {
         engine::Log::warning("Progression has no pattern or no chords; not played");
@@ -77,9 +85,14 @@ void ProgressionCell::playProgression() {
     }
     cpgPlayer->SetPattern(*pattern);
     pgsDeltaT = cpgPlayer->_delta * float(cpgPlayer->_deltaCount);
-    if (mother != nullptr)
+    // The routine runs on the panel's own element, which stays shown when the panel closes
+    // (closing hides the cells, and hiding ends the routines of what it hides).
+    if (mother != nullptr) {
         mother->playingPlayer = this;
-    changing_ = startRoutine(changeChord());
+        changing_ = mother->startRoutine(changeChord());
+    } else {
+        changing_ = startRoutine(changeChord());
+    }
 
     auto portrait = Dao::UserPortraitDao::portrait;
     if (portrait == nullptr)
@@ -97,10 +110,11 @@ engine::Routine ProgressionCell::changeChord() {
     // A count-in puts the first bar line one bar later.
     const double start = now() + cpgPlayer->countInSeconds();
     const double bar = double(pgsDeltaT);
-    setStrings(getChord(cids[0]));
+    sound(0);
     cpgPlayer->Play();
     if (!(bar > 0) || !std::isfinite(bar)) {
         cpgPlayer->Stop();
+        finish();
         co_return;
     }
     for (size_t i = 1;; ++i) {
@@ -108,9 +122,28 @@ engine::Routine ProgressionCell::changeChord() {
         co_await engine::waitUntil([due] { return now() + 1e-6 >= due; });
         if (i % cids.size() == 0 && !ProgressionLogic::loopPlay)
             break;
-        setStrings(getChord(cids[i % cids.size()]));
+        sound(i % cids.size());
     }
     cpgPlayer->Stop();
+    finish();
+}
+
+void ProgressionCell::sound(size_t i) {
+    const Chord* chord = getChord(cids[i]);
+    setStrings(chord);
+    if (chord == nullptr)
+        return;
+    // The player sees which chord sounds (lit in the bar, in the guide) and which comes next.
+    // Looping, the first chord follows the last.
+    const bool wraps = i + 1 >= cids.size() && ProgressionLogic::loopPlay;
+    const size_t after = wraps ? 0 : i + 1;
+    const Chord* next = after < cids.size() ? getChord(cids[after]) : nullptr;
+    Logic::ChordCollectionLogic::MarkSounding(i, *chord, next, after);
+}
+
+void ProgressionCell::finish() {
+    const bool panelOpen = mother != nullptr && mother->isPanelOn;
+    Logic::ChordCollectionLogic::EndSounding(!panelOpen);
 }
 
 void ProgressionCell::addProgression(const std::string& name) {
@@ -158,12 +191,17 @@ void ProgressionLogic::panelSwitch() {
         if (editBT != nullptr)
             editBT->element().rect().rotation = transforms.angle0;
         isPanelOn = false;
-        emptyStrings();
+        // A progression that plays goes on: its chord stays on the strings and in the guide.
+        const bool playing = playingPlayer != nullptr && playingPlayer->isPlaying();
+        if (!playing)
+            emptyStrings();
         if (progressionList != nullptr)
             progressionList->setActive(false);
         if (progressionView != nullptr)
             progressionView->setActive(false);
         showOther();
+        if (playing && crdGraphic != nullptr)
+            crdGraphic->setActive(true);
         return;
     }
     if (!listBuilt)
@@ -177,8 +215,12 @@ void ProgressionLogic::panelSwitch() {
     if (editBT != nullptr)
         editBT->element().rect().rotation = transforms.angle45;
     isPanelOn = true;
-    emptyStrings();
+    const bool playing = playingPlayer != nullptr && playingPlayer->isPlaying();
+    if (!playing)
+        emptyStrings();
     disableOther();
+    if (playing && crdGraphic != nullptr)
+        crdGraphic->setActive(true);
 }
 
 void ProgressionLogic::disableOther() {
@@ -211,6 +253,11 @@ void ProgressionLogic::generateProgressions() {
         cell->patType = p.patType;
         cell->patIdx = p.patIdx;
         cell->mother = this;
+        if (player != nullptr)
+            cell->cpgPlayer = player;
+        if (cell->tempoText != nullptr)
+            if (const auto pattern = cell->getPattern(p.patType, p.patIdx))
+                cell->tempoText->text = std::to_string(pattern->bpm) + " BPM";
         if (cell->playBt != nullptr)
             cell->playBt->addListener([cell] { cell->playProgression(); });
         if (cell->addBt != nullptr)

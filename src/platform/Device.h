@@ -22,6 +22,12 @@ class Device {
     virtual bool openUrl(
         const std::string& url) = 0;  ///< Opens a web page (no shell); true if handed on.
     virtual std::filesystem::path persistentDataPath() const = 0;  ///< Writable per-user folder.
+    /// Switches between a window and the whole screen; false where the device cannot.
+    virtual bool setFullscreen(bool on) {
+        (void)on;
+        return false;
+    }
+    virtual bool fullscreen() const { return false; }  ///< True while the app fills the screen.
 };
 
 /// English name of a language for an ISO 639-1 code or locale ("de", "pt_BR"); "Unknown" if none.

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/Input.h"
+#include "platform/Keyboard.h"
 #include "platform/Resources.h"
 #include "platform/Screens.h"
 #include "platform/StoreReview.h"
@@ -29,7 +30,8 @@ class Engine {
 
     Clock& clock() { return clock_; }              ///< Frame time.
     Screens& screens() { return screens_; }        ///< Loaded screen and kept-alive elements.
-    Input& input() { return input_; }              ///< Pointer routing.
+    Input& input() { return input_; }              ///< Pointer routing and the wheel.
+    Keyboard& keyboard() { return keyboard_; }     ///< Key presses to the app's bindings.
     Resources& resources() { return resources_; }  ///< Packaged resources.
     AudioBackend& audio() { return *audio_; }      ///< Voices.
     Device& device() { return *device_; }          ///< Device services.
@@ -66,6 +68,7 @@ class Engine {
     Tweens tweens_;
     Screens screens_;
     Input input_;
+    Keyboard keyboard_;
     bool inFrame_ = false, quit_ = false, animating_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/Element.h"
 #include "platform/Image.h"
 #include "platform/Screens.h"
+#include "platform/ScrollRect.h"
 #include "platform/Text.h"
 
 namespace engine {
@@ -223,6 +224,16 @@ void Input::pointerUp(int id, Vec2 pos) {
     p.pressTarget = p.dragTarget = nullptr;
     p.ev.pressed = nullptr;
     p.ev.dragging = false;
+}
+
+bool Input::wheel(Vec2 canvasPos, Vec2 notches) {
+    // A view at its end hands the turn on to the view around it, as browsers do.
+    for (Element* e = raycast(canvasPos); e != nullptr; e = e->parent()) {
+        ScrollRect* scroll = e->getComponent<ScrollRect>();
+        if (scroll != nullptr && scroll->isActiveAndEnabled() && scroll->scrollWheel(notches))
+            return true;
+    }
+    return false;
 }
 
 void Input::cancelAll() {

@@ -28,8 +28,11 @@ class Input {
     void pointerMove(int id, Vec2 canvasPos);  ///< A pressed pointer moved.
     void pointerUp(int id, Vec2 canvasPos);    ///< The pointer was released.
     void cancelAll();                          ///< Releases every pressed pointer where it is.
-    bool isDown(int id) const;                 ///< True while that pointer is pressed.
-    int pressedCount() const;                  ///< Pointers currently pressed.
+    /// The mouse wheel turned `notches` (y > 0 away from the user, x > 0 to the right) over
+    /// canvasPos: the innermost scroll view there that can move takes it. True if one moved.
+    bool wheel(Vec2 canvasPos, Vec2 notches);
+    bool isDown(int id) const;  ///< True while that pointer is pressed.
+    int pressedCount() const;   ///< Pointers currently pressed.
     /// Topmost pointer target at p (shown, not destroyed, inside any masks), or null.
     Element* raycast(Vec2 p) const;
     static constexpr float dragThreshold = 10;  ///< Movement that begins a drag, canvas units.

@@ -78,10 +78,56 @@ void ScrollRect::addBeginDragListener(std::function<void(PointerEvent&)> f) {
 void ScrollRect::addEndDragListener(std::function<void(PointerEvent&)> f) {
     endListeners_.push_back(std::move(f));
 }
+void ScrollRect::addWheelListener(std::function<void(Vec2)> f) {
+    wheelListeners_.push_back(std::move(f));
+}
 void ScrollRect::removeAllListeners() {
+    wheelListeners_.clear();
     valueListeners_.clear();
     beginListeners_.clear();
     endListeners_.clear();
+}
+
+bool ScrollRect::scrollWheel(Vec2 notches) {
+    if (!wheelListeners_.empty()) {
+        auto list = wheelListeners_;
+        for (auto& f : list)
+            f(notches);
+        return true;
+    }
+    if (!content || dragging_)
+        return false;
+    Vec2 d = notches;
+    if (horizontal && !vertical && d.x == 0)
+        d.x = -d.y;
+    const Vec2 before = contentOffset();
+    velocity_ = {};
+    // A larger offset shows more of the right and of the top.
+    setContentOffset(before + Vec2{d.x, d.y} * kWheelStep);
+    const Vec2 after = contentOffset();
+    return std::fabs(after.x - before.x) > 0.01f || std::fabs(after.y - before.y) > 0.01f;
+}
+
+void ScrollRect::scrollIntoView(const Element& item) {
+    if (!content)
+        return;
+    const Rect v = view().rect().canvasRect(), r = item.rect().canvasRect();
+    Vec2 shift{};  // how far the item must move, canvas units
+    if (horizontal) {
+        if (r.x < v.x)
+            shift.x = v.x - r.x;
+        else if (r.x + r.w > v.x + v.w)
+            shift.x = std::max(v.x - r.x, v.x + v.w - r.x - r.w);
+    }
+    if (vertical) {
+        if (r.y + r.h > v.y + v.h)
+            shift.y = v.y + v.h - r.y - r.h;
+        else if (r.y < v.y)
+            shift.y = std::min(v.y - r.y, v.y + v.h - r.y - r.h);
+    }
+    velocity_ = {};
+    // The content moves with the item: moving it right by s lowers the offset by s.
+    setContentOffset(contentOffset() - shift);
 }
 
 void ScrollRect::notifyValue() {

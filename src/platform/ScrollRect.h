@@ -35,7 +35,17 @@ class ScrollRect : public Component {
     void addValueListener(std::function<void(Vec2)> f);  ///< Called when the position changes.
     void addBeginDragListener(std::function<void(PointerEvent&)> f);  ///< Drag began.
     void addEndDragListener(std::function<void(PointerEvent&)> f);    ///< Drag ended.
-    void removeAllListeners();                                        ///< Drops all listeners.
+    /// Replaces the wheel's scrolling (a paged view steps a page per notch instead).
+    void addWheelListener(std::function<void(Vec2)> f);
+    void removeAllListeners();  ///< Drops all listeners.
+    /// Canvas units one wheel notch scrolls.
+    static constexpr float kWheelStep = 120;
+    /// The mouse wheel turned `notches` over the view (y > 0 shows what lies above, x > 0 what
+    /// lies right; a sideways-only view takes the vertical wheel too: down shows the right).
+    /// True if the content moved or a wheel listener took it.
+    bool scrollWheel(Vec2 notches);
+    /// Scrolls the least distance that shows `item` (a descendant of the content) whole.
+    void scrollIntoView(const Element& item);
 
     unsigned pointerEvents() const override { return kPointerDragAll; }
     bool takesPointer() const override { return true; }
@@ -60,6 +70,7 @@ class ScrollRect : public Component {
     Vec2 lastNotified_{-1, -1};
     std::vector<std::function<void(Vec2)>> valueListeners_;
     std::vector<std::function<void(PointerEvent&)>> beginListeners_, endListeners_;
+    std::vector<std::function<void(Vec2)>> wheelListeners_;
 };
 
 }  // namespace engine

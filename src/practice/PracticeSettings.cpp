@@ -95,8 +95,14 @@ void PracticeSettingsDao::ResetForTests() {
 
 #include "guitar/PlayPatternLogic.h"
 #include "patterns/ProgressionLogic.h"
+#include "platform/StaticState.h"
 
 namespace Practice {
+
+namespace {
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset(ResetPracticeStatics);
+}  // namespace
 
 void ResetPracticeStatics() {
     PracticeSettingsDao::ResetForTests();

@@ -44,6 +44,20 @@ TEST(Script, ParsesEveryStep) {
     EXPECT_EQ(r.steps[8].line, 11);
 }
 
+TEST(Script, KeyAndWheelSteps) {
+    const auto r = parseScript("key Escape a ?\nwheel 960 540 -2\nwheel @SongScroll 1.5\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.steps.size(), 3u);
+    EXPECT_EQ(r.steps[0].kind, Kind::Key);
+    EXPECT_EQ(r.steps[0].keys, (std::vector<std::string>{"Escape", "a", "?"}));
+    EXPECT_EQ(r.steps[1].kind, Kind::Wheel);
+    EXPECT_FLOAT_EQ(r.steps[1].points[0].x, 960);
+    EXPECT_FLOAT_EQ(r.steps[1].notches, -2);
+    EXPECT_EQ(r.steps[2].kind, Kind::WheelElement);
+    EXPECT_EQ(r.steps[2].name, "SongScroll");
+    EXPECT_FLOAT_EQ(r.steps[2].notches, 1.5f);
+}
+
 TEST(Script, RefusesBadStepsWithTheirLine) {
     struct Case {
         const char* text;
@@ -66,6 +80,9 @@ TEST(Script, RefusesBadStepsWithTheirLine) {
         {"expect-screen\n", "line 1: expect-screen needs one screen name"},
         {"expect-shown AcceptMask\n", "line 1: expect-shown needs one \"@ElementName\""},
         {"quit now\n", "line 1: quit takes no arguments"},
+        {"key\n", "line 1: key needs one or more key names, e.g. \"key Escape\" or \"key a\""},
+        {"key Esc\n", "line 1: unknown key \"Esc\""},
+        {"wheel 1 2\n", "line 1: wheel needs \"X Y NOTCHES\" or \"@ElementName NOTCHES\""},
         // Words of the file are quoted escaped: no raw control bytes reach the terminal.
         {"\x1b[2Jx\n", "line 1: unknown step \"\\x1B[2Jx\""},
     };

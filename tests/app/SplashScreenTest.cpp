@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/screens/AppScreens.h"
+#include "app/AppScreens.h"
 #include "foundation/flow/Splash_Origin.h"
 #include "platform/Log.h"
 #include "platform/headless/Headless.h"
@@ -32,7 +32,7 @@ class SplashScreen : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::setEcho(false);
-        app::registerAppScreens(h.engine());
+        screens::registerAppScreens(h.engine());
         h.load("Splash");
         h.advance(1.5f);
         splash = h.screens().findComponent<Controller::Splash_Origin>();

@@ -4,8 +4,8 @@
 
 #include <cctype>
 
-#include "app/screens/ChordLibScreen.h"
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
+#include "chordlib/ChordLibScreen.h"
 #include "chordlib/CrdLibController.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
@@ -14,15 +14,14 @@
 void ChordLibTest::SetUp() {
     HeadlessAppTest::SetUp();
     ASSERT_TRUE(hasFile("chords.db"));
-    h->screens().registerScreen("ChordLib", buildChordLibScreen);
-    h->screens().registerScreen("Guitar", buildGuitarScreen);
+    h->screens().registerScreen("ChordLib", screens::buildChordLibScreen);
+    h->screens().registerScreen("Guitar", screens::buildGuitarScreen);
     h->load("Blank");
     storeProfile(returningUser());
 }
 
 void ChordLibTest::useTable(const std::vector<Row>& rows) const {
     Dao::ChordDao::Reset();
-    Controller::CrdLibController::ResetForTests();
     // A table of the test's own under a name that nothing packaged has: the app keeps its copy
     // of "chords.db" equal to the packaged table, so that name cannot hold a test's rows.
     const char* name = "chords_test.db";

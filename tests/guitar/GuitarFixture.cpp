@@ -1,12 +1,12 @@
 #include "GuitarFixture.h"
 
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "foundation/UserDao.h"
 
 void GuitarTest::SetUp() {
     HeadlessAppTest::SetUp();
     ASSERT_TRUE(hasClip("Audios/Acoustic/27"));
-    h->screens().registerScreen("Guitar", buildGuitarScreen);
+    h->screens().registerScreen("Guitar", screens::buildGuitarScreen);
     h->load("Blank");
 }
 

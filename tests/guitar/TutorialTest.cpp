@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "GuitarFixture.h"
-#include "app/screens/TutorialScreen.h"
 #include "guitar/Tutorial.h"
+#include "guitar/TutorialScreen.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +31,7 @@ class TutorialTest : public GuitarTest {
   protected:
     // Opens the tutorial page and runs the frame on which it starts.
     void openTutorial() {
-        h->screens().registerScreen("Tutorial", app::buildTutorialScreen);
+        h->screens().registerScreen("Tutorial", screens::buildTutorialScreen);
         h->load("Tutorial");
         t = h->screens().findComponent<Controller::Tutorial>();
         ASSERT_NE(t, nullptr);

@@ -1,13 +1,13 @@
 #include "GuitarLibFixture.h"
 
-#include "app/screens/GuitarLibScreen.h"
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
+#include "guitarlib/GuitarLibScreen.h"
 
 void GuitarLibTest::SetUp() {
     HeadlessAppTest::SetUp();
     ASSERT_TRUE(hasClip("Audios/Electric/27"));
-    h->screens().registerScreen("Guitar", buildGuitarScreen);
-    h->screens().registerScreen("GuitarLib", app::buildGuitarLibScreen);
+    h->screens().registerScreen("Guitar", screens::buildGuitarScreen);
+    h->screens().registerScreen("GuitarLib", screens::buildGuitarLibScreen);
     h->load("Blank");
 }
 

@@ -1,11 +1,11 @@
 #include "IntroFixture.h"
 
-#include "app/screens/AppScreens.h"
+#include "app/AppScreens.h"
 
 void IntroTest::SetUp() {
     HeadlessAppTest::SetUp();
     ASSERT_TRUE(hasClip("Audios/Intro1"));
-    app::registerAppScreens(h->engine());
+    screens::registerAppScreens(h->engine());
 }
 
 void IntroTest::openIntro(const std::string& language) {

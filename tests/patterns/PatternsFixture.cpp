@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "guitar/ChordCollectionLogic.h"
 
 void PatternsTest::SetUp() {
     HeadlessAppTest::SetUp();
     ASSERT_TRUE(hasClip("Audios/Acoustic/27"));
-    h->screens().registerScreen("Guitar", buildGuitarScreen);
+    h->screens().registerScreen("Guitar", screens::buildGuitarScreen);
     h->load("Blank");
     storeProfile(returningUser());
 }

@@ -109,7 +109,7 @@ TEST_F(PatternPracticeTest, ProgressionCountsInLoopsAndStopsOnItsButton) {
     cell.playBt->click();
     // 120 bpm 4/4: 2 s bars; count-in 0..2, C 2..4, G 4..6, C again 6..8.
     runUntil(t0 + 9);
-    EXPECT_TRUE(cell.isPlayingProgression());
+    EXPECT_TRUE(cell.isPlaying());
     EXPECT_EQ(tonesBetween(t0, t0 + 2), std::vector<int>{});
     EXPECT_EQ(tonesBetween(t0 + 2, t0 + 2.4), (std::vector<int>{11, 15}));  // C
     EXPECT_EQ(tonesBetween(t0 + 4, t0 + 4.4), (std::vector<int>{10, 13}));  // G
@@ -117,7 +117,7 @@ TEST_F(PatternPracticeTest, ProgressionCountsInLoopsAndStopsOnItsButton) {
     EXPECT_EQ(clicks().front().t, t0);
     cell.playBt->click();
     h->advance(0.5f);
-    EXPECT_FALSE(cell.isPlayingProgression());
+    EXPECT_FALSE(cell.isPlaying());
     EXPECT_FALSE(cell.cpgPlayer->routineRunning());
     const double stopped = now();
     h->advance(3);

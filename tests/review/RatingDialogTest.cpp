@@ -2,9 +2,9 @@
 #include <string>
 
 #include "ReviewFixture.h"
-#include "app/screens/RatingDialog.h"
 #include "foundation/UserDao.h"
 #include "platform/Log.h"
+#include "review/RatingDialog.h"
 #include "review/ReviewStrategyManager.h"
 
 using Controller::RManager;
@@ -17,8 +17,8 @@ class RatingDialogTest : public ReviewTest {
     void SetUp() override {
         ReviewTest::SetUp();
         h->screens().registerScreen("Rating", [this](engine::Element& root) {
-            dialog = &app::buildRatingDialog(root);
-            app::buildRateButton(root, *dialog, {800, 400});
+            dialog = &screens::buildRatingDialog(root);
+            screens::buildRateButton(root, *dialog, {800, 400});
         });
         h->load("Rating");
     }

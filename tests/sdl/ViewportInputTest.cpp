@@ -95,7 +95,7 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
 
 class Pointers : public ::testing::Test {
   protected:
-    Pointers() : input(h.engine().input()), window(1000, 1000) {
+    Pointers() : input(h.engine().input(), h.engine().keyboard()), window(1000, 1000) {
         // Touch devices are looked up in SDL's video state, as in the running app.
         SDL_InitSubSystem(SDL_INIT_VIDEO);
         h.screens().registerScreen("Pad", [this](Element& root) {

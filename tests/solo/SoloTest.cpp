@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/SoloScreen.h"
 #include "foundation/ColorBank.h"
 #include "guitar/ResourceManager.h"
 #include "platform/ScrollRect.h"
@@ -16,6 +15,7 @@
 #include "solo/ScaleModeController.h"
 #include "solo/SoloNoteObj.h"
 #include "solo/SoloProducer.h"
+#include "solo/SoloScreen.h"
 #include "support/HeadlessAppTest.h"
 
 namespace {
@@ -33,9 +33,9 @@ class SoloTest : public HeadlessAppTest {
   protected:
     void SetUp() override {
         HeadlessAppTest::SetUp();
-        h->screens().registerScreen("Solo", app::buildSoloScreen);
+        h->screens().registerScreen("Solo", screens::buildSoloScreen);
         h->screens().registerScreen("Guitar", [](engine::Element&) {});
-        app::registerSoloTemplates(h->resources());
+        screens::registerSoloTemplates(h->resources());
         h->load("Solo");
         h->step();
         ctl = ScaleModeController::Instance();

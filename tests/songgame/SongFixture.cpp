@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/screens/GuitarScreen.h"
+#include "app/GuitarScreen.h"
 #include "guitar/ResourceManager.h"
 
 namespace {
@@ -78,7 +78,7 @@ std::string midiBytes(const std::vector<std::pair<std::int64_t, int>>& events, i
 void SongGameTest::SetUp() {
     HeadlessAppTest::SetUp();
     ASSERT_TRUE(hasClip("Audios/Acoustic/27"));
-    h->screens().registerScreen("Guitar", buildGuitarScreen);
+    h->screens().registerScreen("Guitar", screens::buildGuitarScreen);
     h->load("Blank");
     storeProfile(returningUser());
 }
@@ -97,6 +97,8 @@ void SongGameTest::loadGuitarWith(const std::vector<TestSong>& songs) {
         putData(path + "strings.mid", midiBytes(s.strings, s.sampleRate));
         putData(path + "tone.mid", midiBytes(s.tone, s.sampleRate));
         putData(path + "bass.mid", midiBytes(s.bass, s.sampleRate));
+        if (!s.melody.empty())
+            putData(path + "melody.mid", midiBytes(s.melody, s.sampleRate));
     }
     putData("Songs.json", nlohmann::ordered_json{{"songList", list}}.dump());
     h->load("Guitar");

@@ -65,6 +65,12 @@ class HeadlessDevice : public Device {
     std::string systemLanguage() const override { return language_; }
     bool openUrl(const std::string& url) override;
     std::filesystem::path persistentDataPath() const override { return dataPath_; }
+    /// Records the wish (a test reads it back with fullscreen()).
+    bool setFullscreen(bool on) override {
+        fullscreen_ = on;
+        return true;
+    }
+    bool fullscreen() const override { return fullscreen_; }  ///< The last wish.
 
     void setSafeArea(Rect r) { safeArea_ = r; }        ///< Sets the safe area, px.
     void setDisplaySize(Vec2 s) { displaySize_ = s; }  ///< Sets the display size, px.
@@ -76,6 +82,7 @@ class HeadlessDevice : public Device {
     Rect safeArea_{0, 0, 1920, 1080};
     Vec2 displaySize_{1920, 1080};
     bool neverSleep_ = false;
+    bool fullscreen_ = false;
     std::string language_ = "English";
     std::vector<std::string> urls_;
 };

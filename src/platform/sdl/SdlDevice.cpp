@@ -118,4 +118,14 @@ std::filesystem::path SdlDevice::persistentDataPath() const {
     return dataDir_;
 }
 
+bool SdlDevice::setFullscreen(bool on) {
+    if (window_ == nullptr)
+        return false;
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool SdlDevice::fullscreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 }  // namespace engine::sdl

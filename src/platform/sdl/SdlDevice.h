@@ -37,6 +37,10 @@ class SdlDevice : public Device {
     bool openUrl(const std::string& url) override;
     /// The persistent data folder (created if missing).
     std::filesystem::path persistentDataPath() const override;
+    /// Fills the desktop with the window (no mode change) or gives it its window back.
+    bool setFullscreen(bool on) override;
+    /// True while the window fills the desktop.
+    bool fullscreen() const override;
 
   private:
     SDL_Window* window_;

@@ -5,20 +5,26 @@
 #include <map>
 
 #include "platform/Input.h"
+#include "platform/Keyboard.h"
 #include "platform/PointerEvent.h"
 #include "platform/sdl/CanvasViewport.h"
 
 namespace engine::sdl {
 
-/// Turns SDL mouse and touch events into engine pointers: the mouse is pointer -1 while its left
-/// button is held; each finger on a touch screen gets the lowest free id from 0 while it is down.
+/// The engine key of an SDL key press (with its modifiers), or nothing for keys the app has no
+/// use for.
+std::optional<KeyEvent> translateKey(const SDL_KeyboardEvent& key);
+
+/// Turns SDL mouse, touch, wheel and key events into engine input: the mouse is pointer -1 while
+/// its left button is held; each finger on a touch screen gets the lowest free id from 0 while
+/// it is down; the wheel scrolls what is under the mouse; key presses go to `keyboard`.
 class SdlInput {
   public:
-    /// Translator feeding `input` (not owned; must outlive this).
-    explicit SdlInput(Input& input);
+    /// Translator feeding `input` and `keyboard` (not owned; must outlive this).
+    SdlInput(Input& input, Keyboard& keyboard);
 
     /// Handles one event; `window` maps window points (the mouse's and the fingers' space) to
-    /// the canvas. Returns true if the event was a pointer event.
+    /// the canvas. Returns true if the event was an input event.
     bool handle(const SDL_Event& event, const CanvasViewport& window);
 
     /// Releases every held pointer where it is (the window lost focus).
@@ -34,6 +40,7 @@ class SdlInput {
     int freeFingerId() const;
 
     Input& input_;
+    Keyboard& keyboard_;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, Finger> fingers_;
 };

@@ -93,6 +93,7 @@ void PracticeSettingsDao::ResetForTests() {
 
 }  // namespace Practice
 
+#include "desktop/KeyBindings.h"
 #include "guitar/PlayPatternLogic.h"
 #include "patterns/ProgressionLogic.h"
 #include "platform/StaticState.h"
@@ -111,6 +112,7 @@ void ResetPracticeStatics() {
     Logic::PlayPatternLogic::countInBars = nullptr;
     Logic::PlayPatternLogic::onStart = nullptr;
     Controller::ProgressionLogic::loopPlay = false;
+    desktop::KeyBindings::songSpace = nullptr;
 }
 
 }  // namespace Practice

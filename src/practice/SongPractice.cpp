@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "desktop/KeyBindings.h"
+#include "foundation/flow/SceneController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "practice/Metronome.h"
 #include "practice/PlayHistory.h"
 #include "practice/PracticeSettings.h"
 #include "practice/PracticeUi.h"
+#include "practice/ProgressView.h"
 #include "songgame/CrdGameController.h"
 
 namespace Practice {
@@ -64,6 +67,14 @@ SongPractice* SongPractice::current() {
 
 void SongPractice::start() {
     activePractice() = this;
+    // Space pauses and resumes a song.
+    desktop::KeyBindings::songSpace = [] {
+        SongPractice* p = activePractice();
+        if (p == nullptr || p->game == nullptr || !p->game->isGameStart)
+            return false;
+        p->togglePause();
+        return true;
+    };
     if (game == nullptr)
         return;
     game->onGameStarted = [this] { onStarted(); };
@@ -77,8 +88,10 @@ void SongPractice::start() {
 }
 
 void SongPractice::onDestroy() {
-    if (activePractice() == this)
+    if (activePractice() == this) {
         activePractice() = nullptr;
+        desktop::KeyBindings::songSpace = nullptr;
+    }
     if (game != nullptr) {
         game->onGameStarted = nullptr;
         game->onNoteJudged = nullptr;
@@ -268,9 +281,7 @@ void SongPractice::onEnding() {
     PlayRecord play;
     play.ID = game->nowSong.ID;
     play.name = game->nowSong.name;
-    play.time = std::chrono::duration_cast<std::chrono::seconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count();
+    play.time = calendarNow();
     play.tempo = s.songTempo;
     play.wait = game->waitMode;
     play.hits = stats_.hits();
@@ -342,6 +353,12 @@ void buildSongPractice(engine::Element& root) {
             ui::button(*panel, "WaitToggle", "Images/ButtonDark", "", {190, 392}, {150, 60}, 24);
         wait.addListener([&p] { p.toggleWait(); });
         p.waitText = ui::labelOf(wait);
+        ui::button(*panel, "CalibrateButton", "Images/ButtonDark", "Calibrate", {360, 392},
+                   {170, 60}, 24)
+            .addListener([] { Util::SceneController::Instance()->loadRightNow("Calibration"); });
+        ui::button(*panel, "ProgressButton", "Images/ButtonDark", "Progress", {-150, 392},
+                   {150, 60}, 24)
+            .addListener([] { Util::SceneController::Instance()->loadRightNow("Progress"); });
     }
 
     // Over the field while a game runs: above the lane, where the jam controls were.

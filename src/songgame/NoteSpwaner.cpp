@@ -101,7 +101,8 @@ void NoteObj::place() {
     if (controller == nullptr || spwaner == nullptr)
         return;
     const double sr = double(controller->SampleRate);
-    const double d = (double(controller->currentTimeInSample()) - double(playTimeInSample)) / sr -
+    // A screen that shows a frame late gets the notes drawn that much ahead.
+    const double d = (double(controller->currentTimeInSample()) - double(playTimeInSample)) / sr +
                      double(controller->visualLatency) * double(controller->tempo);
     const double x =
         double(startX) - double(spwaner->noteSpeed) * (double(CrdGameController::kLookAhead) + d);

@@ -14,9 +14,9 @@
 namespace screens {
 
 const std::vector<std::string>& appScreenNames() {
-    static const std::vector<std::string> names = {
-        "Splash", "IntroPage", "Guitar",      "ChordLib", "GuitarLib",
-        "Solo",   "Tutorial",  "Calibration", "Progress"};
+    static const std::vector<std::string> names = {"Splash",   "IntroPage",   "Guitar",
+                                                   "ChordLib", "GuitarLib",   "Solo",
+                                                   "Tutorial", "Calibration", "Progress"};
     return names;
 }
 

@@ -99,8 +99,8 @@ void LatencyCalibration::tap() {
 
 void LatencyCalibration::changeVisual(bool up) {
     auto& s = PracticeSettingsDao::Get();
-    s.visualLatencyMs = std::clamp(s.visualLatencyMs + (up ? kVisualStep : -kVisualStep), -200.0f,
-                                   500.0f);
+    s.visualLatencyMs =
+        std::clamp(s.visualLatencyMs + (up ? kVisualStep : -kVisualStep), -200.0f, 500.0f);
     PracticeSettingsDao::Write();
     refresh();
 }
@@ -109,16 +109,17 @@ void LatencyCalibration::refresh() {
     const auto& s = PracticeSettingsDao::Get();
     if (stepText != nullptr) {
         switch (step_) {
-        case Step::Idle:
-            stepText->text = "1. Audio: tap the pad on every click (Start).  "
-                             "2. Screen: line the flash up with the click (Flash).";
-            break;
-        case Step::Audio:
-            stepText->text = "Listen to the first four clicks, then tap the pad on every click";
-            break;
-        case Step::Visual:
-            stepText->text = "Move the flash with - and + until it lights up on the click";
-            break;
+            case Step::Idle:
+                stepText->text =
+                    "1. Audio: tap the pad on every click (Start).  "
+                    "2. Screen: line the flash up with the click (Flash).";
+                break;
+            case Step::Audio:
+                stepText->text = "Listen to the first four clicks, then tap the pad on every click";
+                break;
+            case Step::Visual:
+                stepText->text = "Move the flash with - and + until it lights up on the click";
+                break;
         }
     }
     if (countText != nullptr)
@@ -126,8 +127,8 @@ void LatencyCalibration::refresh() {
                                                      std::to_string(kTaps)
                                                : "";
     if (resultText != nullptr)
-        resultText->text = "Audio and touch " + ms(s.audioLatencyMs) + "   ·   Screen " +
-                           ms(s.visualLatencyMs);
+        resultText->text =
+            "Audio and touch " + ms(s.audioLatencyMs) + "   ·   Screen " + ms(s.visualLatencyMs);
 }
 
 void LatencyCalibration::update(float dt) {
@@ -156,21 +157,21 @@ void LatencyCalibration::update(float dt) {
 void buildCalibrationScreen(engine::Element& root) {
     auto& res = engine::Engine::current().resources();
     ui::image(root, "CalibrationBackground", "Images/PanelBackground", {0, 0}, {1924, 1084});
-    auto& padImage =
-        ui::image(root, "TapPad", "", {0, -60}, {1600, 640}, {0.05f, 0.14f, 0.16f, 1});
+    auto& padImage = ui::image(root, "TapPad", "", {0, -60}, {1600, 640}, {0.05f, 0.14f, 0.16f, 1});
     padImage.raycastTarget = true;
     auto& c = root.addComponent<LatencyCalibration>();
     padImage.element().addComponent<TapPad>().calibration = &c;
     ui::text(padImage.element(), "TapHint", "Tap here", 48, {0, 200}, {800, 80}, ui::kMuted);
-    auto& flash = ui::image(padImage.element(), "CalibrationFlash", "Images/PickNote", {0, -40},
-                            {200, 200});
+    auto& flash =
+        ui::image(padImage.element(), "CalibrationFlash", "Images/PickNote", {0, -40}, {200, 200});
     c.flash = &flash.element();
     c.flash->setActive(false);
 
     ui::text(root, "CalibrationTitle", "Latency calibration", 56, {0, 470}, {1200, 80}, ui::kTeal,
              true);
     c.stepText = &ui::text(root, "CalibrationStep", "", 28, {0, 390}, {1700, 50});
-    c.countText = &ui::text(root, "CalibrationCount", "", 34, {0, 320}, {600, 50}, ui::kLight, true);
+    c.countText =
+        &ui::text(root, "CalibrationCount", "", 34, {0, 320}, {600, 50}, ui::kLight, true);
     c.resultText = &ui::text(root, "CalibrationResult", "", 32, {0, -430}, {1400, 50}, ui::kOrange);
 
     ui::button(root, "CalibrationStart", "Images/ButtonTeal", "Start", {-600, 320}, {220, 80})

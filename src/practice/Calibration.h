@@ -19,8 +19,9 @@ class LatencyCalibration : public engine::Component {
     static constexpr int kCountIn = 4;          ///< Clicks before taps count (one bar).
     static constexpr double kBeat = 0.6;        ///< Click track at 100 bpm, s a beat.
     static constexpr double kFirstClick = 0.5;  ///< From the start to the first click, s.
-    static constexpr double kTapRange = 0.3;    ///< Taps further than this from a click are ignored, s.
-    static constexpr float kVisualStep = 5;     ///< Visual offset step, ms.
+    static constexpr double kTapRange =
+        0.3;  ///< Taps further than this from a click are ignored, s.
+    static constexpr float kVisualStep = 5;  ///< Visual offset step, ms.
 
     /// What the screen is doing.
     enum class Step { Idle, Audio, Visual };

@@ -58,8 +58,8 @@ ProgressSummary ProgressSummary::of(const std::vector<PlayRecord>& plays, std::i
 
 void ProgressView::start() {
     summary_ = ProgressSummary::of(PlayHistory::All(), calendarNow());
-    const double most = std::max(
-        1.0, *std::max_element(summary_.minutes.begin(), summary_.minutes.end()));
+    const double most =
+        std::max(1.0, *std::max_element(summary_.minutes.begin(), summary_.minutes.end()));
     // The scale rounds up to whole 5 minutes, so the top line reads as a plain number.
     const double top = std::ceil(most / 5) * 5;
     for (size_t i = 0; i < dayBars.size() && i < summary_.minutes.size(); ++i)
@@ -104,18 +104,18 @@ void buildProgressScreen(engine::Element& root) {
 
     // Minutes per day: one bar a day, today on the right, a line at the top of the scale.
     ui::text(root, "MinutesTitle", "Minutes practised per day", 30, {-560, 360}, {600, 44});
-    auto& box = ui::image(root, "MinutesChart", "", {0, 170}, {kChartW, kChartH},
-                          {0.05f, 0.12f, 0.14f, 1});
+    auto& box =
+        ui::image(root, "MinutesChart", "", {0, 170}, {kChartW, kChartH}, {0.05f, 0.12f, 0.14f, 1});
     view.chart = &box.element();
-    ui::image(box.element(), "TopLine", "", {0, kChartH / 2 - 10}, {kChartW, 2},
-              {1, 1, 1, 0.25f});
-    ui::text(box.element(), "ChartTop", "", 22, {-kChartW / 2 + 60, kChartH / 2 + 14}, {120, 30},
+    ui::image(box.element(), "TopLine", "", {0, kChartH / 2 - 10}, {kChartW, 2}, {1, 1, 1, 0.25f});
+    ui::text(box.element(), "ChartTop", "", 22, {kChartW / 2 - 60, kChartH / 2 + 14}, {120, 30},
              ui::kMuted);
     const float slot = kChartW / ProgressSummary::kDays;
     for (int d = 0; d < ProgressSummary::kDays; ++d) {
         const float x = -kChartW / 2 + slot * (float(d) + 0.5f);
-        auto& bar = ui::image(box.element(), "Day_" + std::to_string(d), "", {x, -kChartH / 2},
-                              {slot * 0.7f, 2}, d == ProgressSummary::kDays - 1 ? ui::kOrange : ui::kTeal);
+        auto& bar =
+            ui::image(box.element(), "Day_" + std::to_string(d), "", {x, -kChartH / 2},
+                      {slot * 0.7f, 2}, d == ProgressSummary::kDays - 1 ? ui::kOrange : ui::kTeal);
         bar.element().rect().pivot = {0.5f, 0};
         view.dayBars.push_back(&bar.element());
         const int daysAgo = ProgressSummary::kDays - 1 - d;

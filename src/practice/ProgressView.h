@@ -35,10 +35,10 @@ std::int64_t calendarNow();
 /// Controller of the screen: draws the charts when it starts.
 class ProgressView : public engine::Component {
   public:
-    static constexpr int kSongRows = 8;            ///< Songs listed.
-    std::vector<engine::Element*> dayBars;         ///< One bar per day (set with the screen).
-    std::vector<engine::Element*> songRows;        ///< One row per song (set with the screen).
-    engine::Element* chart = nullptr;              ///< The day chart's box.
+    static constexpr int kSongRows = 8;      ///< Songs listed.
+    std::vector<engine::Element*> dayBars;   ///< One bar per day (set with the screen).
+    std::vector<engine::Element*> songRows;  ///< One row per song (set with the screen).
+    engine::Element* chart = nullptr;        ///< The day chart's box.
 
     /// Reads the history and sizes the bars.
     void start() override;

@@ -243,3 +243,49 @@ TEST_F(SongPracticeTest, JudgementsFiguresHistogramAndBestBesideLatest) {
     EXPECT_EQ(Practice::PlayHistory::All().size(), 3u);
     EXPECT_NE(readData("user_song.json").find("\"rank\":1"), std::string::npos);
 }
+
+// The whole practice session: 70 %, a count-in, a section looped twice, a pause, the rest
+// played; every note (the looped ones again) gets its judgement, all on time.
+TEST_F(SongPracticeTest, SlowedCountedLoopedPausedSessionJudgesEveryNote) {
+    putData("practice_settings.json", R"({"songTempo":70,"metronome":true})");
+    std::vector<double> notes;
+    for (int k = 0; k < 16; ++k)
+        notes.push_back(0.5 + 0.6 * k);
+    loadGuitarWith({picks("session", notes, {0.5, 2.9, 5.3, 7.7})});
+    play(0);
+    int touched = 0;
+    bool paused = false;
+    for (int i = 0; i < 60 * 60 && game().isGameStart; ++i) {
+        h->step();
+        const double songAt = double(game().currentTimeInSample()) / 44100;
+        if (practice().loops() == 0 && songAt > 1.0 && !el("LoopMarkA").activeSelf()) {
+            practice().tapProgress(float((0.5 + 0.6 * 4) * 44100 / double(game().endTimeInSample)));
+            practice().tapProgress(float((0.5 + 0.6 * 8) * 44100 / double(game().endTimeInSample)));
+        }
+        if (practice().loops() == 2 && el("LoopMarkA").activeSelf())
+            practice().tapProgress(0);  // clears the marks: on to the end
+        if (practice().loops() == 2 && !paused && songAt > 6.0) {
+            paused = true;
+            practice().togglePause();
+            h->advance(2);
+            practice().togglePause();
+        }
+        if (!spawner().livingNotes.empty() &&
+            game().currentTimeInSample() >= spawner().livingNotes.front()->playTimeInSample) {
+            touch(3);
+            ++touched;
+        }
+    }
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(practice().loops(), 2);
+    const auto& s = practice().stats();
+    // 16 notes and twice the 4 notes of the loop (at 2.9, 3.5, 4.1, 4.7 s).
+    EXPECT_EQ(s.judged(), 24);
+    EXPECT_EQ(touched, 24);
+    EXPECT_EQ(s.count(Practice::Judgement::Perfect), 24);
+    EXPECT_GE(startsOf("ClickAccent").size(), 1u);
+    const auto plays = Practice::PlayHistory::All();
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].tempo, 70);
+    EXPECT_EQ(plays[0].hits, 24);
+}

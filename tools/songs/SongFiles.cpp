@@ -156,9 +156,12 @@ bool writeTracks(const fs::path& folder, const Arrangement& a) {
         fs::remove(folder / "melody.mid", ec);
     else if (!engine::MidiWriter::save(folder / "melody.mid", {a.melody}, kSampleRate))
         return false;
+    // The beats are the metronome's; a song without them still plays.
     return engine::MidiWriter::save(folder / "strings.mid", {a.strings}, kSampleRate) &&
            engine::MidiWriter::save(folder / "tone.mid", {a.tone}, kSampleRate) &&
-           engine::MidiWriter::save(folder / "bass.mid", {a.bass}, kSampleRate);
+           engine::MidiWriter::save(folder / "bass.mid", {a.bass}, kSampleRate) &&
+           (a.beats.events.empty() ||
+            engine::MidiWriter::save(folder / "beats.mid", {a.beats}, kSampleRate));
 }
 
 std::optional<SongSource> readSongFile(const fs::path& file, std::string* why,

@@ -19,11 +19,36 @@ class Engine;
 
 namespace engine::sdl {
 
+/// Where the window is and how it shows, window points.
+struct WindowPlace {
+    int x = SDL_WINDOWPOS_CENTERED;  ///< Left edge on the desktop (centred by default).
+    int y = SDL_WINDOWPOS_CENTERED;  ///< Top edge on the desktop (centred by default).
+    int width = 1280;                ///< Width (of the window when not maximized).
+    int height = 720;                ///< Height (of the window when not maximized).
+    bool maximized = false;          ///< Maximized.
+    bool fullscreen = false;         ///< Filling the desktop.
+};
+
 /// How the desktop window opens.
 struct SdlAppOptions {
     std::string title = "Six Strings";  ///< Window title.
     int width = 1280;                   ///< Initial window width, window points.
     int height = 720;                   ///< Initial window height, window points.
+    int x = SDL_WINDOWPOS_CENTERED;  ///< Initial left edge; a place off every display is centred.
+    int y = SDL_WINDOWPOS_CENTERED;  ///< Initial top edge.
+    bool maximized = false;          ///< Opens maximized.
+    bool fullscreen = false;         ///< Opens filling the desktop.
+    int minWidth = 0;                ///< Smallest width the user can give it (0: any).
+    int minHeight = 0;               ///< Smallest height.
+    std::string iconFile;            ///< Picture of the window's icon (SVG or PNG); "" none.
+    /// A centred window of width x height with `title`, the rest as default.
+    static SdlAppOptions sized(std::string title, int width, int height) {
+        SdlAppOptions o;
+        o.title = std::move(title);
+        o.width = width;
+        o.height = height;
+        return o;
+    }
 };
 
 /// The desktop window and its frame loop: events to the engine, tick, draw, present, pacing.
@@ -59,6 +84,9 @@ class SdlApp {
     /// Canvas mapping of the renderer output in pixels (drawing space; larger on HiDPI).
     CanvasViewport outputViewport() const;
 
+    /// Where the window is now; the size and position are those of the normal window even
+    /// while it is maximized or fills the screen, so the next run opens it there.
+    WindowPlace place() const;
     /// The window.
     SDL_Window* window() const { return window_; }
     /// The window's renderer.
@@ -66,6 +94,7 @@ class SdlApp {
 
   private:
     void pollEvents(Engine& engine);
+    void notePlace();  // remembers the normal window's place after a move or resize
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -80,6 +109,7 @@ class SdlApp {
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;
     long lastScreen_ = -1;  // Screens::loadCount() of the screen drawn last
+    WindowPlace normal_;    // the last place of the window while neither maximized nor full
 };
 
 }  // namespace engine::sdl

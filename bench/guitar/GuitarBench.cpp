@@ -19,10 +19,10 @@
 #include "guitar/ResourceManager.h"
 #include "platform/ClipData.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
-#include "support/AppStatics.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ struct SdlRig {
     SdlRig() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        resetAppStatics();
+        engine::resetStatics();
         char tmpl[] = "/tmp/six_guitar_bench_XXXXXX";
         data = mkdtemp(tmpl);
         auto sound = std::make_unique<engine::sdl::SdlAudio>();
@@ -54,7 +54,7 @@ struct SdlRig {
     }
     ~SdlRig() {
         engine.reset();
-        resetAppStatics();
+        engine::resetStatics();
         std::filesystem::remove_all(data);
     }
     // Empties the bank, the clip cache and the decoded samples (freed with their voices), so

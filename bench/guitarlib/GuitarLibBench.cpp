@@ -17,10 +17,10 @@
 #include "guitarlib/GtLibStyleContoller.h"
 #include "guitarlib/GuitarLibScreen.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
 #include "review/ReviewStrategyManager.h"
-#include "support/AppStatics.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct SdlRig {
     SdlRig() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        resetAppStatics();
+        engine::resetStatics();
         char tmpl[] = "/tmp/six_guitarlib_bench_XXXXXX";
         data = mkdtemp(tmpl);
         engine = std::make_unique<engine::Engine>(std::make_unique<engine::sdl::SdlAudio>(),
@@ -50,7 +50,7 @@ struct SdlRig {
     }
     ~SdlRig() {
         engine.reset();
-        resetAppStatics();
+        engine::resetStatics();
         std::filesystem::remove_all(data);
     }
     void load(const char* screen) {

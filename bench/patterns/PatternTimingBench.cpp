@@ -23,8 +23,8 @@
 #include "guitar/ResourceManager.h"
 #include "patterns/PatternCollection.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
-#include "support/AppStatics.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ struct Result {
 // mixes what was recorded and measures every note against the grid.
 Result measure(int fps, float stall) {
     engine::Log::setEcho(false);
-    resetAppStatics();
+    engine::resetStatics();
     Result r;
     {
         engine::HeadlessEngine h(assets());
@@ -135,7 +135,7 @@ Result measure(int fps, float stall) {
         }
         r.meanMs = sum / kSteps;
     }
-    resetAppStatics();
+    engine::resetStatics();
     return r;
 }
 

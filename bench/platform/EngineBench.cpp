@@ -23,10 +23,10 @@
 #include "guitar/GuitarStringPool.h"
 #include "guitar/ResourceManager.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
-#include "support/AppStatics.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -89,7 +89,7 @@ struct WindowRig {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("SDL_RENDER_DRIVER", "software", 0);
         engine::Log::setEcho(false);
-        resetAppStatics();
+        engine::resetStatics();
         char tmpl[] = "/tmp/six_engine_bench_XXXXXX";
         data = mkdtemp(tmpl);
         // A returning player: past the terms and the intro, no pulsing song button.
@@ -116,7 +116,7 @@ struct WindowRig {
     ~WindowRig() {
         engine.reset();
         app.reset();
-        resetAppStatics();
+        engine::resetStatics();
         fs::remove_all(data);
     }
     // One frame of the window loop; returns its wall time, s.

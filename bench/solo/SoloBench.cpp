@@ -12,12 +12,12 @@
 #include "foundation/Util.h"
 #include "guitar/ResourceManager.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
 #include "solo/ScaleModeController.h"
 #include "solo/SoloNoteObj.h"
 #include "solo/SoloScreen.h"
-#include "support/AppStatics.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Rig {
     Rig() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Log::setEcho(false);
-        resetAppStatics();
+        engine::resetStatics();
         char tmpl[] = "/tmp/six_solo_bench_XXXXXX";
         data = mkdtemp(tmpl);
         auto backend = std::make_unique<engine::sdl::SdlAudio>();
@@ -50,7 +50,7 @@ struct Rig {
     }
     ~Rig() {
         engine.reset();
-        resetAppStatics();
+        engine::resetStatics();
         std::filesystem::remove_all(data);
     }
 };

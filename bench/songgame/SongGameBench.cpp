@@ -25,6 +25,7 @@
 #include "guitar/ResourceManager.h"
 #include "platform/EventTrack.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/CanvasViewport.h"
 #include "platform/sdl/ElementRenderer.h"
@@ -33,7 +34,6 @@
 #include "songgame/CrdGameController.h"
 #include "songgame/NoteSpwaner.h"
 #include "songgame/SongCheck.h"
-#include "support/AppStatics.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ struct Rig {
 
     explicit Rig(std::unique_ptr<engine::AudioBackend> audio) {
         engine::Log::setEcho(false);
-        resetAppStatics();
+        engine::resetStatics();
         char tmpl[] = "/tmp/six_song_bench_XXXXXX";
         data = mkdtemp(tmpl);
         engine = std::make_unique<engine::Engine>(std::move(audio),
@@ -97,7 +97,7 @@ struct Rig {
     }
     ~Rig() {
         engine.reset();
-        resetAppStatics();
+        engine::resetStatics();
         std::filesystem::remove_all(data);
     }
     Controller::CrdGameController& game() {
@@ -167,7 +167,7 @@ BENCHMARK(BM_LoadLongestSong)->Unit(benchmark::kMillisecond)->Iterations(20);
 void busiestFrame(benchmark::State& state, bool draw) {
     engine::HeadlessEngine h(assets());
     engine::Log::setEcho(std::getenv("SIX_LOG") != nullptr);
-    resetAppStatics();
+    engine::resetStatics();
     h.screens().registerScreen("Guitar", screens::buildGuitarScreen);
     std::vector<Song> songs = Dao::SongDao::GetAllSongsFromFile();
     bool synthetic = false;

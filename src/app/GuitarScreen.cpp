@@ -134,6 +134,13 @@ void buildGuitarScreen(Element& root) {
 
     buildFingerGuide(root);
 
+    // Under the guide, while a progression plays: the chord that comes next.
+    Element& next = root.createChild("NextChord");
+    ui::placeTopLeft(next, {315, 44}, 24 + 315.0f / 2, 322);
+    ui::label(next, "", 30, engine::TextAlign::Center,
+              engine::Color::fromRgba255(255, 161, 70, 255), true);
+    next.setActive(false);
+
     Element& bar = root.createChild("ChordBarPanel");
     ui::placeTopLeft(bar, {760, 140}, 760, kTopBarY);
     ui::picture(bar, "Images/ChordBarPanel");

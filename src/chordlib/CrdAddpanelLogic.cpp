@@ -7,6 +7,7 @@
 #include "foundation/UserDao.h"
 #include "foundation/flow/SceneController.h"
 #include "platform/Engine.h"
+#include "platform/LayoutGroup.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 
@@ -24,10 +25,39 @@ void CrdAddpanelLogic::setCrdsByCollection() {
         engine::Log::info("必须从主页进，才能生成和弦panel的元素，不然报错");
         return;
     }
+    // Every chord of the bar gets an item, however long the bar (a progression can fill it
+    // with twelve): what the panel does not show, the return would drop from the user's file.
     const auto list = crdCollectonInLib->chordItemCollections;
     for (const auto& c : list)
         if (c)
-            addCrdOnPanel(*c);
+            makeItem(*c);
+    fitItems();
+}
+
+void CrdAddpanelLogic::makeItem(const Chord& crd) {
+    if (parent == nullptr)
+        return;
+    engine::Element& item =
+        engine::Engine::current().resources().instantiate(itemTemplate, *parent);
+    item.setName("PanelChord_" + std::to_string(crdsOnPanel.size()));
+    if (engine::Element* del = item.find("DeleteBt"))
+        del->setName("DeleteBt_" + std::to_string(crdsOnPanel.size()));
+    fill(item, crd);
+    crdsOnPanel.push_back(&item);
+}
+
+void CrdAddpanelLogic::fitItems() {
+    if (parent == nullptr || crdsOnPanel.empty())
+        return;
+    auto* row = parent->getComponent<engine::HorizontalLayoutGroup>();
+    const float inner =
+        parent->rect().size().x - (row ? row->padding.left + row->padding.right : 0);
+    const float n = float(std::max(crdsOnPanel.size(), kCapacity));
+    const float spacing = row ? row->spacing : 0;
+    // A bar longer than six narrows its items so all of them stay inside the strip.
+    const float width = std::min(kItemWidth, (inner - (n - 1) * spacing) / n);
+    for (engine::Element* item : crdsOnPanel)
+        item->rect().setSizeX(std::max(1.0f, width));
 }
 
 void CrdAddpanelLogic::fill(engine::Element& item, const Chord& crd) {
@@ -44,15 +74,10 @@ void CrdAddpanelLogic::addCrdOnPanel(const Chord& crd) {
         fill(*item, crd);
         return;
     }
-    if (crdsOnPanel.size() >= kCapacity || parent == nullptr)
+    if (crdsOnPanel.size() >= kCapacity)
         return;
-    engine::Element& item =
-        engine::Engine::current().resources().instantiate(itemTemplate, *parent);
-    item.setName("PanelChord_" + std::to_string(crdsOnPanel.size()));
-    if (engine::Element* del = item.find("DeleteBt"))
-        del->setName("DeleteBt_" + std::to_string(crdsOnPanel.size()));
-    fill(item, crd);
-    crdsOnPanel.push_back(&item);
+    makeItem(crd);
+    fitItems();
 }
 
 void CrdAddpanelLogic::deletCrdOnPanel(const Chord& crd) {

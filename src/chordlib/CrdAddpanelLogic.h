@@ -13,11 +13,13 @@
 
 namespace Controller {
 
-/// Shows up to six chords of the chord bar's list; its items are kept and reused.
+/// Shows every chord of the chord bar's list (adds stop at six); its items are kept and reused.
 class CrdAddpanelLogic : public engine::Component {
   public:
     /// Most chords the panel (and so the chord bar) holds.
     static constexpr size_t kCapacity = 6;
+    /// Width of an item while the panel holds six or fewer, canvas units.
+    static constexpr float kItemWidth = 160;
     /// The panel logic of the loaded screen, or a new element "CrdAddpanelLogic" holding one.
     static CrdAddpanelLogic* Instance();
 
@@ -25,9 +27,9 @@ class CrdAddpanelLogic : public engine::Component {
     engine::Element* crdAddPanel = nullptr;                        ///< The strip "CrdAddPanel".
     engine::Element* parent = nullptr;                             ///< Parent of the items.
     std::string itemTemplate = "CrdOnPanel";                       ///< Resource path of an item.
-    std::vector<engine::Element*> crdsOnPanel;  ///< Items made so far, in panel order (<= 6).
+    std::vector<engine::Element*> crdsOnPanel;  ///< Items made so far, in panel order.
 
-    /// Fills the panel from the pool's list (its first six chords).
+    /// Fills the panel from the pool's list, one item per chord, however many.
     void setCrdsByCollection();
     /// Shows `crd` in the first hidden item, or a new one while fewer than six exist.
     void addCrdOnPanel(const Chord& crd);
@@ -46,6 +48,8 @@ class CrdAddpanelLogic : public engine::Component {
 
   private:
     void fill(engine::Element& item, const Chord& crd);
+    void makeItem(const Chord& crd);
+    void fitItems();
 };
 
 /// The delete button of a panel item: removes the item's chord.

@@ -69,7 +69,7 @@ void CrdLibController::start() {
 }
 
 std::vector<int> CrdLibController::tableTones() {
-    if (_tableRead)
+    if (_tableRead == Dao::ChordDao::TableGeneration())
         return _tableTones;
     std::set<int> tones;
     for (const std::string& root : Dao::ChordDao::GetChordRootNames())
@@ -79,13 +79,8 @@ std::vector<int> CrdLibController::tableTones() {
                     if (t != -1)
                         tones.insert(t);
     _tableTones.assign(tones.begin(), tones.end());
-    _tableRead = true;
+    _tableRead = Dao::ChordDao::TableGeneration();
     return _tableTones;
-}
-
-void CrdLibController::ResetForTests() {
-    _tableTones.clear();
-    _tableRead = false;
 }
 
 void CrdLibController::makeVoices(const std::vector<int>& tones) {

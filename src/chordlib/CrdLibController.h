@@ -23,16 +23,14 @@ class CrdLibController : public engine::Component {
     /// makes the voices of every tone the table's chords use.
     void start() override;
     /// Tone numbers used by any chord of the table, ascending (muted strings give none); read
-    /// once per run, as the table never changes.
+    /// once per opened table (Dao::ChordDao::TableGeneration).
     static std::vector<int> tableTones();
-    /// Forgets the tones read from the table (tests that change the table).
-    static void ResetForTests();
     /// Makes a voice for each of `tones` that the bank lacks, with the user's instrument.
     static void makeVoices(const std::vector<int>& tones);
 
   private:
     static inline std::vector<int> _tableTones;
-    static inline bool _tableRead = false;
+    static inline unsigned _tableRead = 0;  // the table generation _tableTones was read from
 };
 
 /// Sizes the screen's areas when the screen starts. Widths and heights are size deltas, so an

@@ -1,7 +1,18 @@
 #include "foundation/ChordDao.h"
 
+#include "platform/StaticState.h"
+
 namespace Dao {
 namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered =
+    engine::registerStaticReset([] { ChordDao::Reset(); });
+
+// Wraps past the largest value to 1: 0 stays free for "never read".
+unsigned nextGeneration(unsigned g) {
+    return g == ~0u ? 1 : g + 1;
+}
 
 std::vector<std::string> strings(const std::vector<std::optional<StrVal>>& rows) {
     std::vector<std::string> out;
@@ -46,10 +57,12 @@ std::vector<Chord> ChordDao::GetChordsByRootAndMode(const std::string& rootName,
 
 void ChordDao::Reset() {
     DataService.reset();
+    Generation = nextGeneration(Generation);
 }
 
 void ChordDao::UseDatabase(const std::string& name) {
     DataService = std::make_unique<::Dao::DataService>(name);
+    Generation = nextGeneration(Generation);
 }
 
 }  // namespace Dao

@@ -31,10 +31,14 @@ class ChordDao {
     /// Opens `name` in the data folder instead of "chords.db" until the next Reset(): a table of
     /// a test's own (the app keeps its "chords.db" copy equal to the packaged table).
     static void UseDatabase(const std::string& name);
+    /// Changes with every Reset() and UseDatabase() (never 0), so a cache of the table's
+    /// contents knows when to read it again.
+    static unsigned TableGeneration() { return Generation; }
 
   private:
     static ::Dao::DataService& service();
     static inline std::unique_ptr<::Dao::DataService> DataService;
+    static inline unsigned Generation = 1;
 };
 
 }  // namespace Dao

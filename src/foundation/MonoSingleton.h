@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Screens.h"
+#include "platform/StaticState.h"
 
 namespace Util {
 
@@ -26,6 +27,7 @@ class MonoSingleton : public engine::Component {
     /// The instance of T: the known one, else one found in the loaded screens, else a new
     /// element "Temp Instance of <name>" on the current screen. Runs `Init()` once per T.
     static T* instance() {
+        (void)staticsRegistered_;
         if (m_Instance != nullptr && m_Instance->element().isDestroyed()) {
             m_Instance = nullptr;
         }
@@ -66,13 +68,6 @@ class MonoSingleton : public engine::Component {
     /// Called when the app quits: forgets the instance.
     static void OnApplicationQuit() { m_Instance = nullptr; }
 
-    /// Forgets the instance and that `Init()` ran, as in a new process (tests).
-    static void ResetForTests() {
-        OnApplicationQuit();
-        _isInitialized = false;
-        isTemporaryInstance = false;
-    }
-
     /// One-time set-up of the instance, run once per T. Does nothing unless T provides it.
     virtual void Init() {}
 
@@ -90,6 +85,7 @@ class MonoSingleton : public engine::Component {
     /// The base creation step: claim the instance, or remove itself as a duplicate; the first
     /// instance is kept alive across screen changes and initialised.
     void CreateSingleton() {
+        (void)staticsRegistered_;
         T* self = static_cast<T*>(this);
         _selfAsT = self;
         if (m_Instance == nullptr) {
@@ -124,6 +120,14 @@ class MonoSingleton : public engine::Component {
         }
         return nullptr;
     }
+
+    // Forgets the instance and that `Init()` ran, as in a new process; registered with
+    // engine::resetStatics() by the first use of T.
+    static inline const bool staticsRegistered_ = engine::registerStaticReset([] {
+        m_Instance = nullptr;
+        _isInitialized = false;
+        isTemporaryInstance = false;
+    });
 
     bool _isDuplicate = false;
     const void* _selfAsT = nullptr;  // this object as a T*, noted while T is alive

@@ -7,8 +7,17 @@
 #include "foundation/JsonRecord.h"
 #include "foundation/Util.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 
 namespace Dao {
+
+namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered =
+    engine::registerStaticReset([] { UserPortraitDao::portrait.reset(); });
+
+}  // namespace
 namespace {
 
 std::string userFile(const char* name) {

@@ -1,5 +1,7 @@
 #include "guitar/ChordCollectionLogic.h"
 
+#include <algorithm>
+
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
 #include "guitar/ChordCollectionPool.h"
@@ -10,9 +12,20 @@
 #include "platform/Image.h"
 #include "platform/LayoutGroup.h"
 #include "platform/ScrollRect.h"
+#include "platform/StaticState.h"
 #include "platform/Text.h"
 
 namespace Logic {
+
+namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] {
+    ChordCollectionLogic::hilightCrdId = Util::DataBank::Instance().emptyStr;
+    ChordCollectionLogic::graphic = nullptr;
+});
+
+}  // namespace
 
 namespace {
 std::vector<std::shared_ptr<Chord>> records(const std::vector<Chord>& chords) {
@@ -156,9 +169,57 @@ void ChordCollectionLogic::shutCrdGraphic() {
         graphic->setActive(false);
 }
 
-void ChordCollectionLogic::ResetForTests() {
-    hilightCrdId = Util::DataBank::Instance().emptyStr;
-    graphic = nullptr;
+engine::Element* ChordCollectionLogic::itemFor(size_t index, const Chord& chord) {
+    auto& pool = ObjectPool::ChordCollectionPool::Instance();
+    const auto& chords = pool.chordItemCollections;
+    const auto& items = pool.chordCollections;
+    const size_t n = std::min(chords.size(), items.size());
+    if (index < n && chords[index] && chords[index]->Id == chord.Id)
+        return items[index];
+    for (size_t i = 0; i < n; ++i)
+        if (chords[i] && chords[i]->Id == chord.Id)
+            return items[i];
+    return nullptr;
+}
+
+void ChordCollectionLogic::showNextCaption(const Chord* next) {
+    engine::Element* caption = engine::Engine::current().screens().find("NextChord");
+    if (caption == nullptr)
+        return;
+    caption->setActive(next != nullptr);
+    if (next != nullptr)
+        if (auto* text = caption->getComponent<engine::Text>())
+            text->text = "Next: " + next->Full;
+}
+
+void ChordCollectionLogic::MarkSounding(size_t index, const Chord& now, const Chord* next,
+                                        size_t nextIndex) {
+    DelightChord();
+    engine::Element* lit = itemFor(index, now);
+    if (next != nullptr)
+        if (engine::Element* coming = itemFor(nextIndex, *next); coming != nullptr && coming != lit)
+            paint(*coming, kNext);
+    if (lit != nullptr)
+        paint(*lit, kHighlight);
+    setCrdGraphic(now);
+    showNextCaption(next);
+}
+
+void ChordCollectionLogic::EndSounding(bool guideAllowed) {
+    showNextCaption(nullptr);
+    DelightChord();
+    const std::shared_ptr<Chord> chosen = hilightCrdId;
+    SetGuitarStringAudio(*chosen);
+    const bool none = chosen == nullptr || chosen == Util::DataBank::Instance().emptyStr;
+    auto& pool = ObjectPool::ChordCollectionPool::Instance();
+    const size_t n = std::min(pool.chordCollections.size(), pool.chordItemCollections.size());
+    for (size_t i = 0; i < n && !none; ++i)
+        if (pool.chordItemCollections[i] == chosen)
+            paint(*pool.chordCollections[i], kHighlight);
+    if (none || !guideAllowed)
+        shutCrdGraphic();
+    else
+        setCrdGraphic(*chosen);
 }
 
 }  // namespace Logic

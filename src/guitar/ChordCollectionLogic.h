@@ -50,13 +50,23 @@ class ChordCollectionLogic {
     /// left edge on the viewport's) and scrolls the bar back to its start; called after every
     /// rebuild, so a long bar scrolls inside its panel instead of running under other buttons.
     static void fitChordContainer(engine::Element& chordContainer, size_t items);
-    /// Forgets the chosen chord and the panel (tests).
-    static void ResetForTests();
+    /// The colour of the chord that comes next in a playing progression (orange).
+    static inline const engine::Color kNext = engine::Color::fromRgba255(255, 161, 70, 255);
+    /// A playing progression's chord `now` (position `index` of its chords): its item of the bar
+    /// lit, the guide showing it, and the item and caption of `next` (null at the end) in orange.
+    /// The item is the bar's `index`-th when that holds the same chord, else the first one that
+    /// does; a chord not in the bar lights nothing. The chosen chord is not changed.
+    static void MarkSounding(size_t index, const Chord& now, const Chord* next, size_t nextIndex);
+    /// A progression ended: the bar, the strings and the guide show the chosen chord again
+    /// (the guide only if `guideAllowed`).
+    static void EndSounding(bool guideAllowed);
 
   private:
     static void fillBar(const std::vector<std::shared_ptr<Chord>>& list,
                         engine::Element& chordContainer);
     static void paint(engine::Element& item, engine::Color color);
+    static engine::Element* itemFor(size_t index, const Chord& chord);
+    static void showNextCaption(const Chord* next);
 };
 
 }  // namespace Logic

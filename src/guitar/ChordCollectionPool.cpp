@@ -6,9 +6,21 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
+#include "platform/StaticState.h"
 #include "platform/Text.h"
 
 namespace ObjectPool {
+
+namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] {
+    auto& bar = ChordCollectionPool::Instance();
+    bar.chordCollections.clear();
+    bar.chordItemCollections.clear();
+});
+
+}  // namespace
 
 ChordCollectionPool* ChordCollectionPool::chordCollectionPool = nullptr;
 

@@ -3,8 +3,20 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/StaticState.h"
 
 namespace ObjectPool {
+
+namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] {
+    auto& strings = GuitarStringPool::Instance();
+    strings.guitarStringDic.clear();
+    strings.guitarStringNoteDic.clear();
+});
+
+}  // namespace
 
 GuitarStringPool* GuitarStringPool::guitarStringPool = nullptr;
 

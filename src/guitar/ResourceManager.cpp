@@ -5,8 +5,20 @@
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 
 namespace Logic {
+
+namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] {
+    ResourceManager::_audioSources.clear();
+    ResourceManager::_audioGameObjects.clear();
+    ResourceManager::mixer.reset();
+});
+
+}  // namespace
 
 namespace {
 constexpr int kOpenStrings[] = {3, 8, 13, 18, 22, 27};
@@ -115,12 +127,6 @@ void ResourceManager::ClearAll() {
         if (e != nullptr)
             e->destroy();
     _audioGameObjects.clear();
-}
-
-void ResourceManager::ResetForTests() {
-    _audioSources.clear();
-    _audioGameObjects.clear();
-    mixer.reset();
 }
 
 }  // namespace Logic

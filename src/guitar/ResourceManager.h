@@ -58,8 +58,6 @@ class ResourceManager {
 
     /// Empties the bank on a change of instrument: forget the voices, destroy their elements.
     static void ClearAll();
-    /// Forgets all static state without touching elements (tests, after their engine is gone).
-    static void ResetForTests();
 
     /// The mixer's first group named "Master", loading the mixer first; null if there is none.
     static engine::MixerGroup* masterGroup();

@@ -1,8 +1,17 @@
 #include "patterns/PatternCollection.h"
 
 #include "foundation/UserDao.h"
+#include "platform/StaticState.h"
 
 namespace ObjectPool {
+
+namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered =
+    engine::registerStaticReset([] { PatternCollection::Instance().chosenPats.clear(); });
+
+}  // namespace
 
 PatternCollection& PatternCollection::Instance() {
     static PatternCollection* collection = new PatternCollection();  // kept for the whole run

@@ -60,6 +60,12 @@ void ProgressionCell::stopPlaying() {
     if (cpgPlayer != nullptr)
         cpgPlayer->Stop();
     stopAllRoutines();
+    if (mother != nullptr)
+        mother->stopRoutine(changing_);
+}
+
+bool ProgressionCell::isPlaying() const {
+    return mother != nullptr && mother->playingPlayer == this && mother->isRunning(changing_);
 }
 
 void ProgressionCell::playProgression() {
@@ -72,9 +78,14 @@ void ProgressionCell::playProgression() {
     }
     cpgPlayer->SetPattern(*pattern);
     pgsDeltaT = cpgPlayer->_delta * float(cpgPlayer->_deltaCount);
-    if (mother != nullptr)
+    // The routine runs on the panel's own element, which stays shown when the panel closes
+    // (closing hides the cells, and hiding ends the routines of what it hides).
+    if (mother != nullptr) {
         mother->playingPlayer = this;
-    changing_ = startRoutine(changeChord());
+        changing_ = mother->startRoutine(changeChord());
+    } else {
+        changing_ = startRoutine(changeChord());
+    }
 
     auto portrait = Dao::UserPortraitDao::portrait;
     if (portrait == nullptr)
@@ -91,19 +102,36 @@ engine::Routine ProgressionCell::changeChord() {
     // so each change lands exactly on a bar line.
     const double start = now();
     const double bar = double(pgsDeltaT);
-    setStrings(getChord(cids[0]));
+    sound(0);
     cpgPlayer->Play();
     if (!(bar > 0) || !std::isfinite(bar)) {
         cpgPlayer->Stop();
+        finish();
         co_return;
     }
     for (size_t i = 1; i <= cids.size(); ++i) {
         const double due = start + double(i) * bar;
         co_await engine::waitUntil([due] { return now() + 1e-6 >= due; });
         if (i < cids.size())
-            setStrings(getChord(cids[i]));
+            sound(i);
     }
     cpgPlayer->Stop();
+    finish();
+}
+
+void ProgressionCell::sound(size_t i) {
+    const Chord* chord = getChord(cids[i]);
+    setStrings(chord);
+    if (chord == nullptr)
+        return;
+    // The player sees which chord sounds (lit in the bar, in the guide) and which comes next.
+    const Chord* next = i + 1 < cids.size() ? getChord(cids[i + 1]) : nullptr;
+    Logic::ChordCollectionLogic::MarkSounding(i, *chord, next, i + 1);
+}
+
+void ProgressionCell::finish() {
+    const bool panelOpen = mother != nullptr && mother->isPanelOn;
+    Logic::ChordCollectionLogic::EndSounding(!panelOpen);
 }
 
 void ProgressionCell::addProgression(const std::string& name) {
@@ -151,12 +179,17 @@ void ProgressionLogic::panelSwitch() {
         if (editBT != nullptr)
             editBT->element().rect().rotation = transforms.angle0;
         isPanelOn = false;
-        emptyStrings();
+        // A progression that plays goes on: its chord stays on the strings and in the guide.
+        const bool playing = playingPlayer != nullptr && playingPlayer->isPlaying();
+        if (!playing)
+            emptyStrings();
         if (progressionList != nullptr)
             progressionList->setActive(false);
         if (progressionView != nullptr)
             progressionView->setActive(false);
         showOther();
+        if (playing && crdGraphic != nullptr)
+            crdGraphic->setActive(true);
         return;
     }
     if (!listBuilt)
@@ -170,8 +203,12 @@ void ProgressionLogic::panelSwitch() {
     if (editBT != nullptr)
         editBT->element().rect().rotation = transforms.angle45;
     isPanelOn = true;
-    emptyStrings();
+    const bool playing = playingPlayer != nullptr && playingPlayer->isPlaying();
+    if (!playing)
+        emptyStrings();
     disableOther();
+    if (playing && crdGraphic != nullptr)
+        crdGraphic->setActive(true);
 }
 
 void ProgressionLogic::disableOther() {
@@ -204,6 +241,11 @@ void ProgressionLogic::generateProgressions() {
         cell->patType = p.patType;
         cell->patIdx = p.patIdx;
         cell->mother = this;
+        if (player != nullptr)
+            cell->cpgPlayer = player;
+        if (cell->tempoText != nullptr)
+            if (const auto pattern = cell->getPattern(p.patType, p.patIdx))
+                cell->tempoText->text = std::to_string(pattern->bpm) + " BPM";
         if (cell->playBt != nullptr)
             cell->playBt->addListener([cell] { cell->playProgression(); });
         if (cell->addBt != nullptr)

@@ -21,15 +21,17 @@ class ProgressionLogic;
 /// One progression's cell: play and add buttons and its own pattern player.
 class ProgressionCell : public engine::Component {
   public:
-    engine::Button* playBt = nullptr;              ///< Plays the progression.
-    engine::Button* addBt = nullptr;               ///< Puts its chords into the chord bar.
-    engine::Text* nameText = nullptr;              ///< The label; set with the template.
-    std::vector<int> cids;                         ///< Chord ids in playing order.
-    int patType = 0;                               ///< 0 the strum list, else the finger list.
-    int patIdx = 0;                                ///< Cell position in that list.
-    ProgressionLogic* mother = nullptr;            ///< The panel.
-    float pgsDeltaT = 0;                           ///< One bar of the pattern, s.
-    Logic::PlayPatternLogic* cpgPlayer = nullptr;  ///< The cell's player; set with the template.
+    engine::Button* playBt = nullptr;    ///< Plays the progression.
+    engine::Button* addBt = nullptr;     ///< Puts its chords into the chord bar.
+    engine::Text* nameText = nullptr;    ///< The label; set with the template.
+    engine::Text* tempoText = nullptr;   ///< The pattern's tempo; set with the template.
+    std::vector<int> cids;               ///< Chord ids in playing order.
+    int patType = 0;                     ///< 0 the strum list, else the finger list.
+    int patIdx = 0;                      ///< Cell position in that list.
+    ProgressionLogic* mother = nullptr;  ///< The panel.
+    float pgsDeltaT = 0;                 ///< One bar of the pattern, s.
+    /// The player: the panel's `player` once the list is built, else the template's.
+    Logic::PlayPatternLogic* cpgPlayer = nullptr;
 
     /// Stops the progression played last, then plays this one: one bar per chord, then stops.
     void playProgression();
@@ -45,8 +47,12 @@ class ProgressionCell : public engine::Component {
     void changeCollection(const std::vector<Chord>& chords);
     /// Ends the chord changes and the player (another progression takes over).
     void stopPlaying();
+    /// True while this progression plays.
+    bool isPlaying() const;
 
   private:
+    void sound(size_t i);
+    void finish();
     engine::RoutineHandle changing_;
 };
 
@@ -69,9 +75,12 @@ class ProgressionLogic : public engine::Component {
     bool listBuilt = false;                       ///< The cells were built (first opening).
     std::map<int, Chord> pgsCrds;                 ///< Every chord a progression names, by id.
     ProgressionCell* playingPlayer = nullptr;     ///< The cell played last.
-    std::vector<ProgressionCell*> cells;          ///< The cells, file order.
-    float chordPanelOpenY = 663;    ///< Anchored y of the chord bar's panel while open.
-    float chordPanelClosedY = 103;  ///< Anchored y of the chord bar's panel while closed.
+    /// Plays every progression, on the panel's own element: that one stays shown when the panel
+    /// closes, so a progression goes on with the panel closed. Null: each cell's own player.
+    Logic::PlayPatternLogic* player = nullptr;
+    std::vector<ProgressionCell*> cells;  ///< The cells, file order.
+    float chordPanelOpenY = 663;          ///< Anchored y of the chord bar's panel while open.
+    float chordPanelClosedY = 103;        ///< Anchored y of the chord bar's panel while closed.
     engine::Element* verticalPanel = nullptr;  ///< Hidden while open: the pattern panel.
     engine::Element* playBt = nullptr;         ///< Hidden while open: the song button.
     engine::Element* guitarBt = nullptr;       ///< Hidden while open: "GuitarLib".

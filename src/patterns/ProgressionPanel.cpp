@@ -22,22 +22,29 @@ constexpr Vec2 kCellSize{
     Controller::ProgressionLogic::kListWidth,
     Controller::ProgressionLogic::kCellPitch - Controller::ProgressionLogic::kCellGap};
 
-// One progression: its chords by name, play and add. The cell comes before its player, so a
-// chord change due on a bar line is made before the step due with it.
+// One progression: its name with its chords, its tempo, play and add. It plays on the panel's
+// player (the panel sets it), which outlives the hidden list.
 void buildProgressionCell(Element& cell) {
     cell.rect().setSize(kCellSize);
     ui::picture(cell, "Images/ProgressionCell", true);
     auto& c = cell.addComponent<Controller::ProgressionCell>();
-    c.cpgPlayer = &cell.addComponent<Logic::PlayPatternLogic>();
 
     Element& play = cell.createChild("ProgressionPlayBt");
     ui::placeTopLeft(play, {64, 64}, 48, kCellSize.y / 2);
     ui::picture(play, "Images/PatternPlay", true);
     c.playBt = &play.addComponent<engine::Button>();
 
+    constexpr float kTempoWidth = 120;
+    constexpr float kNameWidth = kCellSize.x - 200 - kTempoWidth;
     Element& name = cell.createChild("Text");
-    ui::placeTopLeft(name, {kCellSize.x - 200, 64}, 96 + (kCellSize.x - 200) / 2, kCellSize.y / 2);
-    c.nameText = &ui::label(name, "", 32, engine::TextAlign::MiddleLeft);
+    ui::placeTopLeft(name, {kNameWidth, 80}, 96 + kNameWidth / 2, kCellSize.y / 2);
+    c.nameText = &ui::label(name, "", 30, engine::TextAlign::MiddleLeft);
+    c.nameText->wrap = true;
+
+    Element& tempo = cell.createChild("Tempo");
+    ui::placeTopLeft(tempo, {kTempoWidth, 64}, 96 + kNameWidth + kTempoWidth / 2, kCellSize.y / 2);
+    c.tempoText =
+        &ui::label(tempo, "", 26, engine::TextAlign::Center, engine::Color::fromHex("#b5fefc"));
 
     Element& add = cell.createChild("ProgressionAddBt");
     ui::placeTopLeft(add, {64, 64}, kCellSize.x - 48, kCellSize.y / 2);
@@ -55,6 +62,8 @@ void buildProgressionPanel(Element& root) {
     Element& area = root.createChild("ProgressionArea");
     area.rect().stretch();
     auto& logic = area.addComponent<Controller::ProgressionLogic>();
+    // After the logic, whose chord changes must come before the step due with them.
+    logic.player = &area.addComponent<Logic::PlayPatternLogic>();
 
     // The edit button sits at the chord bar's right end, before the song button.
     Element& edit = area.createChild("ProgressionEditBt");

@@ -4,8 +4,12 @@
 #include "platform/Element.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 
 namespace Util {
+
+const bool ReviewStrategyManager::staticsRegistered_ =
+    engine::registerStaticReset([] { instance = nullptr; });
 
 namespace {
 

@@ -75,8 +75,6 @@ class ReviewStrategyManager : public engine::Component {
     void onDestroy() override;
     /// Forgets the instance if the element is freed without onDestroy.
     ~ReviewStrategyManager() override;
-    /// Forgets the single instance (tests, after their engine is gone).
-    static void ResetForTests() { instance = nullptr; }
 
   private:
     /// The exchange with the review service: request a flow, then launch it with the ticket.
@@ -85,6 +83,7 @@ class ReviewStrategyManager : public engine::Component {
     void setUp();
 
     static inline ReviewStrategyManager* instance = nullptr;
+    static const bool staticsRegistered_;  // the instance's reset, in engine::resetStatics()
     bool setUp_ = false;
 };
 

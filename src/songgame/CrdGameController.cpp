@@ -7,6 +7,7 @@
 #include "guitar/ResourceManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 #include "songgame/GameDJ.h"
 #include "songgame/NoteSpwaner.h"
 #include "songgame/ResDialog.h"
@@ -14,6 +15,16 @@
 #include "songgame/SongListController.h"
 
 namespace Controller {
+
+namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] {
+    CrdGameController::RequestAppReviewAtQuit = nullptr;
+    CrdGameController::RequestAppReviewAtResults = nullptr;
+});
+
+}  // namespace
 
 namespace {
 
@@ -79,6 +90,7 @@ bool CrdGameController::loadGameFiles(const Song& song) {
     stringEvents = std::move(tracks->strings.events);
     toneEvents = std::move(tracks->tone.events);
     bassEvents = std::move(tracks->bass.events);
+    melodyEvents = std::move(tracks->melody.events);
     return true;
 }
 

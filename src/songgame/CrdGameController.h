@@ -37,6 +37,7 @@ class CrdGameController : public engine::Component, public GameRunFlag {
     std::vector<engine::TrackEvent> stringEvents;  ///< The song's strings track.
     std::vector<engine::TrackEvent> toneEvents;    ///< The song's tone track.
     std::vector<engine::TrackEvent> bassEvents;    ///< The song's bass track.
+    std::vector<engine::TrackEvent> melodyEvents;  ///< The tune's quiet voice (may be empty).
     float leadInTime = -kLookAhead;                ///< Clock value at the start of a game, s.
     float timePass = 0;                            ///< Unscaled time since the game started, s.
     int SampleRate = 39000;                        ///< Samples per second of the current song.

@@ -5,6 +5,7 @@
 #include "songgame/CrdGameController.h"
 #include "songgame/GameDJ.h"
 #include "songgame/HitMatcher.h"
+#include "songgame/MelodyVoice.h"
 #include "songgame/NoteSpwaner.h"
 #include "songgame/ResDialog.h"
 #include "songgame/SongGameScreen.h"
@@ -78,6 +79,8 @@ Element& buildGameField(Element& root) {
     auto& dj = field.addComponent<Controller::GameDJ>();
     auto& dialog = field.addComponent<Controller::ResDialog>();
     auto& game = field.addComponent<Controller::CrdGameController>();
+    // After the controller, so it reads the clock of the same frame.
+    field.addComponent<Controller::MelodyVoice>().controller = &game;
     // Notes due at x = -2.24 * noteSpeed from the field's edge have their centre on the line.
     spawner.noteSpeed = (engine::kCanvasSize.x - kSongHitLineX + kFieldScale * kPickSize / 2) /
                         (Controller::CrdGameController::kLookAhead * kFieldScale);

@@ -129,7 +129,7 @@ void ResDialog::goList() {
         ResDia->setActive(false);
 }
 
-void ResPageController::start() {
+void ResPageController::onEnable() {
     if (flash != nullptr)
         flashImage = flash->getComponent<engine::Image>();
     if (flash != nullptr && flashImage != nullptr)
@@ -140,10 +140,14 @@ engine::Routine ResPageController::showFlash() {
     flashImage->color = originColor;
     flash->rect().localScale = originSize;
     co_await engine::waitSeconds(kBeat);
-    while (true) {
+    // A few pulses greet the results; a highlight pulsing for as long as the dialog stays open
+    // would redraw the screen for nothing.
+    for (int pulse = 0; pulse <= kPulses; ++pulse) {
         engine::killTweens(flash);
         flashImage->color = originColor;
         flash->rect().localScale = originSize;
+        if (pulse == kPulses)
+            break;
         flashShow();
         co_await engine::waitSeconds(kBeat);
     }

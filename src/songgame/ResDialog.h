@@ -61,6 +61,7 @@ class ResPageController : public engine::Component {
   public:
     static constexpr float kBeat = 1.2f;    ///< Time between two pulses, s.
     static constexpr float kVanish = 0.7f;  ///< Length of one pulse, s.
+    static constexpr int kPulses = 3;       ///< Pulses each time the results show.
 
     engine::Element* flash = nullptr;         ///< The highlight element (set with the screen).
     engine::Image* flashImage = nullptr;      ///< Its image (looked up at start).
@@ -68,9 +69,9 @@ class ResPageController : public engine::Component {
     engine::Vec3 vanishSize{1.15f, 1.5f, 1};  ///< Scale at the end of a pulse.
     engine::Color originColor{0.3019608f, 0.95686275f, 0.85882354f, 1};  ///< Colour at rest.
 
-    /// Looks up the highlight's image and starts the pulse.
-    void start() override;
-    /// The pulse, for as long as the element lives.
+    /// Each time the results show: looks up the highlight's image and starts the pulse.
+    void onEnable() override;
+    /// kPulses pulses, then the highlight rests at its origin colour and size.
     engine::Routine showFlash();
     /// One pulse: grow and fade out.
     void flashShow();

@@ -56,6 +56,20 @@ std::optional<SongTracks> loadSongTracks(const Song& song, engine::Resources& as
         }
         *track = std::move(*t);
     }
+    // The tune's own voice is optional (strummed songs have it), read beside the strings track.
+    const std::string melody = song.path + "melody";
+    engine::Resources* home = assets.resolve(song.path + "strings", {".mid", ".midi"})
+                                  ? &assets
+                                  : (user ? &*user : nullptr);
+    if (home && home->resolve(melody, {".mid", ".midi"})) {
+        auto t = home->eventTrack(melody, song.sampleRate);
+        if (!t) {
+            if (reason)
+                *reason = "track \"" + melody + "\" is damaged";
+            return std::nullopt;
+        }
+        out.melody = std::move(*t);
+    }
     return out;
 }
 
@@ -87,6 +101,8 @@ SongCheckResult checkSongTracks(const SongTracks& tracks, int sampleRate,
         tones.push_back(tracks.tone.events[i].payload - 37);
     for (const auto& b : tracks.bass.events)
         tones.push_back(b.payload - 37);
+    for (const auto& m : tracks.melody.events)
+        tones.push_back(m.payload - 37);
     std::sort(tones.begin(), tones.end());
     tones.erase(std::unique(tones.begin(), tones.end()), tones.end());
     for (int t : tones)

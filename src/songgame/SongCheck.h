@@ -14,9 +14,10 @@ namespace Logic {
 
 /// The three event tracks of one song, start samples at the song's `sampleRate`.
 struct SongTracks {
-    engine::EventTrack strings;  ///< notes: 1..6 picks, 10a+b strums
-    engine::EventTrack tone;     ///< tone + 37 for each string of each note, in note order
-    engine::EventTrack bass;     ///< tone + 37 at the sample it sounds
+    engine::EventTrack strings;   ///< notes: 1..6 picks, 10a+b strums
+    engine::EventTrack tone;      ///< tone + 37 for each string of each note, in note order
+    engine::EventTrack bass;      ///< tone + 37 at the sample it sounds
+    engine::EventTrack melody{};  ///< optional: tone + 37 of the tune at its sample (quiet voice)
 };
 
 /// Result of a song check: ok, or the first fault found as a readable reason.
@@ -35,13 +36,15 @@ std::optional<std::pair<int, int>> coveredStrings(int payload);
 
 /// Loads a song's tracks `path` + "strings", "tone" and "bass" from the assets folder, or, for
 /// a song imported by the user, from the data folder (same path rules). nullopt if any track
-/// is missing or not a MIDI file; *reason (if given) then says which.
+/// is missing or not a MIDI file; *reason (if given) then says which. The optional "melody"
+/// track is read where the strings track lies.
 std::optional<SongTracks> loadSongTracks(const Song& song, engine::Resources& assets,
                                          const std::filesystem::path& dataDir,
                                          std::string* reason = nullptr);
 
 /// Checks loaded tracks: strings track not empty, digits 1..6, enough tones, a clip for every
-/// tone (hasClip), notes on one string at least kMinStringGapSeconds apart.
+/// tone (hasClip, the tune's voice included), notes on one string at least kMinStringGapSeconds
+/// apart.
 SongCheckResult checkSongTracks(const SongTracks& tracks, int sampleRate,
                                 const std::function<bool(int tone)>& hasClip);
 

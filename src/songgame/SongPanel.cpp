@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/LayoutGroup.h"
 #include "platform/ScrollRect.h"
+#include "songgame/MelodyVoice.h"
 #include "songgame/SongGameScreen.h"
 #include "songgame/SongListController.h"
 #include "widgets/Widgets.h"
@@ -59,6 +60,14 @@ Element& buildSongPanel(Element& root) {
     close.raycastTarget = true;
     ui::image(close.element(), "Icon", "Images/IconQuitGame", {0, 0}, {84, 84});
     auto& closeBt = close.element().addComponent<engine::Button>();
+
+    // The tune's own voice under the strums: on unless the player turned it off.
+    auto& melody = ui::image(panel, "MelodyToggle", "Images/ButtonDark", {-470, 392}, {220, 64});
+    melody.raycastTarget = true;
+    auto& melodyOn = ui::litToggle(melody.element(), "On", "Images/ButtonTeal");
+    ui::text(melody.element(), "Label", "Melody", 30, {0, 0}, {220, 64}, ui::kLight, true);
+    melodyOn.setIsOn(Controller::MelodyVoice::enabled(), false);
+    melodyOn.addListener([](bool on) { Controller::MelodyVoice::setEnabled(on); });
 
     Element& view = panel.createChild("SongScroll");
     ui::place(view, {0, -40}, {1140, 770});

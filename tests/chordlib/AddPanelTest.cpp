@@ -21,6 +21,10 @@ std::string entry(int id) {
         {1051, "G", "major", "G", "Gmaj", "3,2,0,0,0,3", "2,1,0,0,0,3"},
         {1355, "A", "minor", "Am", "Amin", "-1,0,2,2,1,0", "0,0,2,3,1,0"},
         {1059, "G", "7", "G7", "Gdom7", "3,2,0,0,0,1", "3,2,0,0,0,1"},
+        {2, "C", "major", "C", "Cmaj", "3,3,5,5,5,3", "1,1,2,3,4,1"},
+        {313, "D", "7", "D7", "Ddom7", "-1,-1,0,2,1,2", "0,0,0,2,1,3"},
+        {609, "E", "7", "E7", "Edom7", "0,2,0,1,0,0", "0,2,0,1,0,0"},
+        {1359, "A", "7", "A7", "Adom7", "-1,0,2,0,2,0", "0,0,2,0,3,0"},
     };
     for (const Row& r : rows)
         if (r.id == id)
@@ -79,35 +83,60 @@ TEST_F(AddPanelTest, FullPanelRefusesEveryAdd) {
     EXPECT_EQ(readData("chord_collection.json"), before);
 }
 
-TEST_F(AddPanelTest, EightChordBarShowsSixAndReturnKeepsThoseSix) {
-    putBar({1, 305, 605, 751, 1051, 1355, 1059, 2});
+// A progression can fill the bar with twelve chords: the panel shows every one inside its
+// strip, adds stay refused, and the return keeps them all (a removal included).
+TEST_F(AddPanelTest, LongBarIsShownWholeAndReturnKeepsEveryChord) {
+    const std::vector<int> blues = {1359, 1359, 1359, 1359, 313,  313,
+                                    1359, 1359, 609,  313,  1359, 609};
+    const std::vector<int> eight = {1, 305, 605, 751, 1051, 1355, 1059, 2};
+    for (const auto& ids : {blues, eight}) {
+        putBar(ids);
+        openLibrary();
+        EXPECT_EQ(panel().crdsOnPanel.size(), ids.size());
+        EXPECT_EQ(panelNames().size(), ids.size());
+        const engine::Rect strip = el("CrdAddPanel").rect().canvasRect();
+        for (engine::Element* item : panel().crdsOnPanel) {
+            const engine::Rect r = item->rect().canvasRect();
+            EXPECT_GE(r.x, strip.x - 0.5f) << item->name();
+            EXPECT_LE(r.x + r.w, strip.x + strip.w + 0.5f) << item->name();
+        }
+        if (std::find(ids.begin(), ids.end(), 1059) == ids.end()) {
+            touchG7();
+            engine::Log::clear();
+            tap("AddButton_0");
+            EXPECT_TRUE(engine::Log::contains("满了"));
+        }
+        goBack();
+        EXPECT_EQ(barIds(), ids);
+        EXPECT_EQ(readData("chord_collection.json"), barFile(ids));
+    }
+    // Removing one of the twelve leaves the other eleven, in order.
+    putBar(blues);
     openLibrary();
-    EXPECT_EQ(panelNames(), kDefaultNames);
-    touchG7();
-    tap("AddButton_0");
-    EXPECT_TRUE(engine::Log::contains("满了"));
+    tap("DeleteBt_8");  // E7: both of its items go
     goBack();
-    EXPECT_EQ(barIds(), kDefaults);
-    EXPECT_EQ(readData("chord_collection.json"), barFile(kDefaults));
-    for (int id : kDefaults)
-        EXPECT_TRUE(h->screens().find("ChordItem_" + std::to_string(id))) << id;
-    EXPECT_FALSE(h->screens().find("ChordItem_1059"));
+    std::vector<int> left;
+    for (int id : blues)
+        if (id != 609)
+            left.push_back(id);
+    EXPECT_EQ(readData("chord_collection.json"), barFile(left));
 }
 
-TEST_F(AddPanelTest, AfterARemovalFromAnOverfullBarTheFreePlaceTakesAChord) {
-    // The two chords past the sixth are never shown and are dropped on return, so they must
-    // not keep the panel "full" once a shown chord is removed.
+TEST_F(AddPanelTest, AfterRemovalsFromAnOverfullBarTheFreePlaceTakesAChord) {
+    // Eight chords: two removals bring the panel to six, still full; a third frees a place.
     putBar({1, 305, 605, 751, 1051, 1355, 1059, 2});
     openLibrary();
     tap("DeleteBt_1");  // D
-    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "Em", "F", "G", "Am"}));
+    tap("DeleteBt_2");  // Em
     touchG7();
     engine::Log::clear();
-    tap("AddButton_0");
+    tap("AddButton_0");  // G7 is on the panel: this removes it
     EXPECT_FALSE(engine::Log::contains("满了"));
-    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "G7", "Em", "F", "G", "Am"}));
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "F", "G", "Am", "C"}));
+    tap("AddButton_0");  // and adds it again, into the first free place
+    EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "G7", "F", "G", "Am", "C"}));
     goBack();
-    EXPECT_EQ(readData("chord_collection.json"), barFile({1, 1059, 605, 751, 1051, 1355}));
+    EXPECT_EQ(readData("chord_collection.json"), barFile({1, 1059, 751, 1051, 1355, 2}));
 }
 
 TEST_F(AddPanelTest, RemovingTheThirdThenAddingPutsTheNewChordThirdAndReturnSavesPanelOrder) {

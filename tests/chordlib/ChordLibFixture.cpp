@@ -22,7 +22,6 @@ void ChordLibTest::SetUp() {
 
 void ChordLibTest::useTable(const std::vector<Row>& rows) const {
     Dao::ChordDao::Reset();
-    Controller::CrdLibController::ResetForTests();
     // A table of the test's own under a name that nothing packaged has: the app keeps its copy
     // of "chords.db" equal to the packaged table, so that name cannot hold a test's rows.
     const char* name = "chords_test.db";

@@ -9,16 +9,12 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
-
-// Each run is a new process as far as the singletons are concerned.
-void resetSingletons() {
-    Util::datapath::ResetForTests();
-}
 
 Button* addButton(Element& parent, const std::string& name, Vec2 pos) {
     Element& e = parent.createChild(name);
@@ -70,7 +66,11 @@ void FlowTest::TearDown() {
 
 void FlowTest::launch() {
     quit();
-    resetSingletons();
+    // Each run is a new process as far as static state is concerned; the page addresses are
+    // the run's settings, as its command line would give them.
+    const Util::PageSettings pages = Util::PageSettings::current();
+    engine::resetStatics();
+    Util::PageSettings::current() = pages;
     auto a = std::make_unique<RecordingAudio>();
     auto d = std::make_unique<HeadlessDevice>(dataDir);
     audio = a.get();

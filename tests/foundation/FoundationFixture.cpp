@@ -11,15 +11,7 @@
 #include "foundation/Util.h"
 #include "platform/Log.h"
 #include "platform/Screens.h"
-
-namespace {
-
-void resetSingletons() {
-    Util::Util::ResetForTests();
-    Util::datapath::ResetForTests();
-}
-
-}  // namespace
+#include "platform/StaticState.h"
 
 void FoundationTest::SetUp() {
     char tmpl[] = "/tmp/six_foundation_XXXXXX";
@@ -45,9 +37,7 @@ void FoundationTest::SetUp() {
 
     engine::Log::setEcho(false);
     engine::Log::clear();
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    resetSingletons();
+    engine::resetStatics();
     h = std::make_unique<engine::HeadlessEngine>(assets);
     h->screens().registerScreen("Blank", [](engine::Element&) {});
     h->screens().registerScreen("Other", [](engine::Element&) {});
@@ -56,10 +46,8 @@ void FoundationTest::SetUp() {
 }
 
 void FoundationTest::TearDown() {
-    Dao::ChordDao::Reset();
-    Dao::UserPortraitDao::portrait.reset();
-    resetSingletons();
     h.reset();
+    engine::resetStatics();
     std::error_code ec;
     std::filesystem::remove_all(assets, ec);
 }

@@ -23,9 +23,10 @@ class Local : public Util::MonoSingleton<Local> {
     void Init() override { ++inits; }
 };
 
+// The singletons' own state is put back by the fixture's engine::resetStatics(); the
+// counters are the test's.
 template <class T>
 void resetSingleton() {
-    T::ResetForTests();
     T::inits = 0;
 }
 

@@ -5,8 +5,11 @@
 #include "foundation/UserDao.h"
 #include "guitar/ChordCollectionLogic.h"
 #include "guitar/ChordCollectionPool.h"
+#include "guitar/CrdFingerGuide.h"
 #include "guitar/GuitarStringController.h"
 #include "patterns/ProgressionLogic.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
 #include "platform/Ui.h"
 
 using Controller::ProgressionCell;
@@ -106,11 +109,60 @@ TEST_F(ProgressionTest, PlayingAnotherOrTheSameAgainStartsOver) {
         h->advance(1.9);
         // one routine: strings 5 and 4 once per beat, from the new first chord
         EXPECT_EQ(tonesBetween(t1, t1 + 1.9), repeat(c.firstBar, 4));
+        // one player and one chord-change routine for the whole panel
+        EXPECT_EQ(cell(0).cpgPlayer, cell(c.second).cpgPlayer);
+        EXPECT_EQ(logic().routineCount(), 1u);
+        EXPECT_TRUE(cell(c.second).isPlaying());
         if (c.second != 0) {
-            EXPECT_FALSE(cell(0).cpgPlayer->routineRunning());
+            EXPECT_FALSE(cell(0).isPlaying());
         }
-        EXPECT_EQ(cell(0).routineCount(), c.second == 0 ? 1u : 0u);
     }
+}
+
+// Closing the panel leaves the progression playing; the sounding chord is lit in the bar and
+// drawn in the guide, the next one in orange with its caption; at the end all goes back.
+TEST_F(ProgressionTest, ItGoesOnWithThePanelClosedAndShowsTheSoundingAndNextChord) {
+    start();
+    cell(0).addBt->click();  // the bar becomes C G Am F
+    h->step();
+    const double t0 = now();
+    cell(0).playBt->click();
+    h->tap(engine::HeadlessEngine::centerOf(el("ProgressionEditBt")));  // close
+    h->advance(0.5);
+    ASSERT_FALSE(logic().isPanelOn);
+    const char* items[] = {"ChordItem_1", "ChordItem_1051", "ChordItem_1355", "ChordItem_751"};
+    const char* names[] = {"G", "Am", "F"};
+    for (int bar = 0; bar < 4; ++bar) {
+        runUntil(t0 + 2 * bar + 1);
+        SCOPED_TRACE(bar);
+        for (int i = 0; i < 4; ++i) {
+            const engine::Color want = i == bar       ? Logic::ChordCollectionLogic::kHighlight
+                                       : i == bar + 1 ? Logic::ChordCollectionLogic::kNext
+                                                      : Logic::ChordCollectionLogic::kNormal;
+            EXPECT_EQ(el(items[i]).getComponent<engine::Image>()->color, want) << items[i];
+        }
+        EXPECT_TRUE(el("CrdGraphic").activeSelf());
+        EXPECT_EQ(el("CrdGraphic").getComponent<Controller::CrdFingerGuide>()->chodInGraph.Id,
+                  std::vector<int>({1, 1051, 1355, 751})[size_t(bar)]);
+        EXPECT_EQ(el("NextChord").activeSelf(), bar < 3);
+        if (bar < 3) {
+            EXPECT_EQ(el("NextChord").getComponent<engine::Text>()->text,
+                      std::string("Next: ") + names[bar]);
+        }
+    }
+    runUntil(t0 + 8.5);
+    const std::vector<int>* chords[] = {&kC, &kG, &kAm, &kF};
+    for (int bar = 0; bar < 4; ++bar)
+        EXPECT_EQ(tonesBetween(t0 + 2 * bar, t0 + 2 * bar + 2), repeat(*chords[bar], 4))
+            << "bar " << bar;
+    EXPECT_FALSE(el("NextChord").activeSelf());
+    EXPECT_FALSE(el("CrdGraphic").activeSelf());  // no chord was chosen
+    for (const char* item : items)
+        EXPECT_EQ(el(item).getComponent<engine::Image>()->color,
+                  Logic::ChordCollectionLogic::kNormal);
+    // Each row names its progression and its pattern's tempo.
+    EXPECT_EQ(cell(0).nameText->text, "C G Am F");
+    EXPECT_EQ(cell(0).tempoText->text, std::to_string(cell(0).getPattern(0, 0)->bpm) + " BPM");
 }
 
 TEST_F(ProgressionTest, TheListIsBuiltOnceOnFirstOpening) {

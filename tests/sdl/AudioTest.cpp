@@ -1,4 +1,5 @@
-// Voices mixed by our own callback on SDL's dummy and disk audio drivers, and the WAV capture.
+// Voices mixed by our own callback on SDL's dummy audio driver, its buffers pulled by the test,
+// and the WAV capture.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -27,6 +28,14 @@ uint32_t le32(const std::vector<unsigned char>& b, size_t at) {
 std::vector<unsigned char> readAll(const std::filesystem::path& f) {
     std::ifstream in(f, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Plays the device's part: mixes `frames` output frames in its buffer size.
+void pullFrames(SdlAudio& audio, int frames) {
+    std::vector<Sint16> pcm(size_t(audio.bufferFrames()) * 2);
+    for (int done = 0; done < frames; done += audio.bufferFrames()) {
+        audio.pull(pcm.data(), audio.bufferFrames());
+    }
 }
 
 class Audio : public ::testing::Test {
@@ -119,12 +128,13 @@ TEST_F(Audio, CaptureWritesWhatIsMixed) {
     {
         SdlAudio audio(out);
         ASSERT_TRUE(audio.isOpen());
+        audio.holdDevice();
         const int voice = audio.createVoice();
+        audio.preload(clip);
+        audio.waitForDecoding();
         audio.play(voice, clip, 1.0f);
-        // The dummy device mixes on its own thread in real time; wait for the clip to end.
-        for (int i = 0; i < 200 && audio.isPlaying(voice); ++i) {
-            SDL_Delay(10);
-        }
+        // The test pulls the device's buffers itself: 0.25 s, the clip's 0.2 s and some silence.
+        pullFrames(audio, 11025);
         EXPECT_FALSE(audio.isPlaying(voice));
     }
     const auto bytes = readAll(out);
@@ -200,13 +210,13 @@ TEST_F(Audio, DecodedClipsLiveWhileClaimedAndFailuresAreRemembered) {
 TEST_F(Audio, AStartBeforeTheDecoderFinishesSoundsWhenItIsReady) {
     SdlAudio audio;
     ASSERT_TRUE(audio.isOpen());
+    audio.holdDevice();
     const int voice = audio.createVoice();
     audio.play(voice, clip, 1.0f);  // never preloaded: queued now
     EXPECT_TRUE(audio.isPlaying(voice));
     audio.waitForDecoding();
     EXPECT_TRUE(audio.isDecoded(clip));
-    for (int i = 0; i < 200 && audio.isPlaying(voice); ++i) {
-        SDL_Delay(10);
-    }
+    EXPECT_TRUE(audio.isPlaying(voice));
+    pullFrames(audio, 11025);
     EXPECT_FALSE(audio.isPlaying(voice));  // it sounded to its end
 }

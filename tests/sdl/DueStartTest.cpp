@@ -1,14 +1,13 @@
-// Starts land on their due sample in what the device really plays: SDL's disk driver writes the
-// callback's output to a file, and the known clip is found there by least squares.
+// Starts land on their due sample in what the device is given: the test plays the device itself,
+// pulling buffers on a scripted clock beside the frame loop's scripted clock, and finds the known
+// clip in the pulled output by least squares.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/ClipPlacement.h"
@@ -22,33 +21,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for one scope.
-class EnvScope {
-  public:
-    EnvScope(const char* name, const std::string& value) : name_(name) {
-        const char* before = SDL_getenv(name);
-        saved_ = before != nullptr ? before : "";
-        SDL_setenv(name, value.c_str(), 1);
-    }
-    ~EnvScope() { SDL_setenv(name_, saved_.c_str(), 1); }
+constexpr int kRate = 44100;
 
-  private:
-    const char* name_;
-    std::string saved_;
-};
-
-}  // namespace
-
-TEST(DueStart, StartsSitOnTheirDueSamplesInTheDeviceOutput) {
-    const fs::path dir = fs::temp_directory_path() / ("six_due_start_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::vector<float> burst = testing_audio::noiseBurst();
+struct Rig {
+    fs::path dir = fs::temp_directory_path() / ("six_due_start_" + std::to_string(getpid()));
+    std::vector<float> burst = testing_audio::noiseBurst();
     Clip clip;
-    clip.file = dir / "burst.wav";
-    clip.resourcePath = "burst";
-    {
+
+    Rig() {
+        fs::create_directories(dir);
+        clip.file = dir / "burst.wav";
+        clip.resourcePath = "burst";
         sdl::WavWriter w;
-        ASSERT_TRUE(w.open(clip.file, 44100, 2));
+        w.open(clip.file, kRate, 2);
         std::vector<int16_t> pcm;
         for (float v : burst) {
             pcm.push_back(int16_t(std::lround(v * 32767)));
@@ -56,62 +41,86 @@ TEST(DueStart, StartsSitOnTheirDueSamplesInTheDeviceOutput) {
         }
         w.write(pcm.data(), pcm.size() * sizeof(int16_t));
     }
-    const fs::path raw = dir / "device.raw";
-    // Due times off any frame or buffer boundary, some closer together than a frame.
+    ~Rig() { fs::remove_all(dir); }
+};
+
+}  // namespace
+
+// The loop's frames come 9-24 ms apart and once 40 ms late; the device pulls its 256-frame
+// buffers on time except for stalls of 15 ms it then catches up. Every start handed over in
+// reach sits on its due sample, spaced as its due times to the sample.
+TEST(DueStart, StartsSitOnTheirDueSamplesInTheDeviceOutput) {
+    Rig rig;
     std::vector<double> dues;
     for (int k = 0; k < 12; ++k) {
         dues.push_back(0.05 + 0.083 * k + 0.0017 * (k % 5));
     }
+    std::vector<float> left;
     {
-        EnvScope driver("SDL_AUDIODRIVER", "disk");
-        EnvScope file("SDL_DISKAUDIOFILE", raw.string());
         auto owned = std::make_unique<sdl::SdlAudio>();
         sdl::SdlAudio& audio = *owned;
         ASSERT_TRUE(audio.isOpen());
-        Engine engine(std::move(owned), std::make_unique<HeadlessDevice>(dir), Resources(dir));
-        audio.preload(clip);
+        audio.holdDevice();
+        Engine engine(std::move(owned), std::make_unique<HeadlessDevice>(rig.dir),
+                      Resources(rig.dir));
+        audio.preload(rig.clip);
         audio.waitForDecoding();
         std::vector<int> voices;
         for (int i = 0; i < 3; ++i) {
             voices.push_back(audio.createVoice());
         }
-        // The disk driver paces its buffers by whole milliseconds, so its clock runs fast of the
-        // wall clock and stalls when the machine is busy; the loop reads time from the stream
-        // position instead, as a sound card's clock would give it.
-        long long lastFrames = audio.streamFrames();
+        const int buffer = audio.bufferFrames();
+        std::vector<Sint16> pcm(size_t(buffer) * 2);
+        const double frameGaps[] = {0.016, 0.009, 0.024, 0.016, 0.020};
+        double loopAt = 0;    // when the loop runs its next frame, s
+        double pulledAt = 0;  // when the device pulled its last buffer, s
+        long pulls = 0;
         size_t next = 0;
-        const Uint32 frameMs[] = {16, 9, 24, 16, 20};
-        for (int frame = 0; next < dues.size() && frame < 2000; ++frame) {
-            SDL_Delay(frameMs[frame % 5]);
-            const long long frames = audio.streamFrames();
-            engine.tick(float(double(frames - lastFrames) / 44100.0));
-            lastFrames = frames;
-            // Each start due by the end of the next frame is handed over now, with its due time
-            // (a busy machine may wake this loop late).
+        for (int frame = 0; next < dues.size(); ++frame) {
+            ASSERT_LT(frame, 2000);
+            const double gap = frameGaps[frame % 5] + (frame == 23 ? 0.040 : 0.0);
+            loopAt += gap;
+            // The device's pulls before the loop wakes: buffer n at n buffers' time, every 40th
+            // 15 ms late, and the ones due meanwhile at once after it.
+            while (true) {
+                const double stall = pulls % 40 == 39 ? 0.015 : 0.0;
+                const double at = std::max(pulledAt, double(pulls) * buffer / kRate + stall);
+                if (at > loopAt) {
+                    break;
+                }
+                pulledAt = at;
+                audio.pull(pcm.data(), buffer);
+                for (int i = 0; i < buffer; ++i) {
+                    left.push_back(float(pcm[2 * size_t(i)]) / 32767.0f);
+                }
+                ++pulls;
+            }
+            engine.tick(float(gap));
+            // Each start due by the end of the next frame is handed over now, with its due time.
             while (next < dues.size() && dues[next] <= engine.clock().unscaledTime() + 0.016) {
-                audio.playAt(voices[next % voices.size()], clip, 1.0f, dues[next]);
+                audio.playAt(voices[next % voices.size()], rig.clip, 1.0f, dues[next]);
                 ++next;
             }
         }
-        ASSERT_EQ(next, dues.size());
-        SDL_Delay(200);
+        for (int i = 0; i < 40; ++i) {
+            audio.pull(pcm.data(), buffer);
+            for (int j = 0; j < buffer; ++j) {
+                left.push_back(float(pcm[2 * size_t(j)]) / 32767.0f);
+            }
+        }
     }
-    std::ifstream in(raw, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::vector<float> left(bytes.size() / 4);
-    for (size_t i = 0; i < left.size(); ++i) {
-        int16_t v = 0;
-        std::memcpy(&v, &bytes[4 * i], 2);
-        left[i] = float(v) / 32767.0f;
-    }
-    fs::remove_all(dir);
     const long first = testing_audio::firstAbove(left, 0.02f);
     ASSERT_GE(first, 0);
-    const long onset0 = testing_audio::bestLag(left, burst, first - 200, first + 200);
+    const long onset0 = testing_audio::bestLag(left, rig.burst, first - 200, first + 200);
+    // On the device's clock the first start sounds a 30 fps frame and one or two buffers (the
+    // one being mixed ahead, and its own) after its due time.
+    const double after = double(onset0) / kRate - dues[0];
+    EXPECT_GE(after, 1.0 / 30 + 256.0 / kRate - 1.0 / kRate);
+    EXPECT_LE(after, 1.0 / 30 + 512.0 / kRate + 1.0 / kRate);
     for (size_t k = 1; k < dues.size(); ++k) {
-        const long expect = onset0 + std::lround((dues[k] - dues[0]) * 44100);
-        const long onset = testing_audio::bestLag(left, burst, expect - 441, expect + 441);
-        EXPECT_LE(std::abs(onset - expect), 44)
+        const long expect = onset0 + std::lround((dues[k] - dues[0]) * kRate);
+        const long onset = testing_audio::bestLag(left, rig.burst, expect - 441, expect + 441);
+        EXPECT_LE(std::abs(onset - expect), 1)
             << "start " << k << " off by " << (onset - expect) << " samples";
     }
 }

@@ -1,11 +1,13 @@
 // Drawing only what changed leaves the same pixels as drawing everything: after moves, fades,
-// a parent's scale, a rotation and a new element, the kept picture equals a fresh full frame.
+// a parent's scale, a rotation, elements that come, go or change order, and a label whose ink
+// leaves its rect, the kept picture equals a fresh full frame, and only a little was drawn.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "SurfacePixels.h"
 #include "platform/Image.h"
+#include "platform/Text.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/ElementRenderer.h"
 #include "platform/sdl/Screenshot.h"
@@ -49,6 +51,14 @@ TEST(IncrementalDraw, KeptPictureEqualsAFullFrameAfterEachChange) {
     Element& group = box(root, "Group", {1400, 400, 400, 400}, {0.2f, 0.2f, 0.3f, 1});
     box(group, "Child", {100, 100, 80, 80}, {1, 1, 1, 1});
     Element& d = box(root, "D", {600, 900, 300, 40}, {0.5f, 0.9f, 0.5f, 1});
+    // A label narrower than its words (its ink leaves its rect), in a masked strip.
+    Element& strip = box(root, "Strip", {960, 150, 1600, 120}, {0.1f, 0.1f, 0.1f, 1});
+    strip.addComponent<RectMask>();
+    Element& label = box(strip, "Label", {300, 60, 120, 80}, {0, 0, 0, 0});
+    Text& text = label.addComponent<Text>("Strum");
+    text.fontSize = 60;
+    text.wrap = false;
+    Element& far = box(root, "Far", {1800, 1000, 60, 60}, {0.3f, 0.3f, 0.9f, 1});
 
     auto surface =
         sdltest::own(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32));
@@ -60,35 +70,43 @@ TEST(IncrementalDraw, KeptPictureEqualsAFullFrameAfterEachChange) {
         struct Step {
             const char* what;
             std::function<void()> change;
-            bool partial;  // expected to draw less than the whole output
+            float most;  // the largest fraction of the output it may draw
         };
+        Element* e = nullptr;
         const Step steps[] = {
-            {"first frame", [] {}, false},
-            {"a box moves", [&] { a.rect().anchoredPosition.x += 90; }, true},
-            {"a box fades", [&] { b.getComponent<Image>()->color.a = 0.4f; }, true},
+            {"first frame", [] {}, 1},
+            {"a box moves", [&] { a.rect().anchoredPosition.x += 90; }, 0.1f},
+            {"a box fades", [&] { b.getComponent<Image>()->color.a = 0.4f; }, 0.1f},
             {"a parent grows",
              [&] {
                  group.rect().localScale = {1.3f, 1.3f, 1};
              },
-             true},
-            {"a bar turns", [&] { d.rect().rotation = 25; }, true},
+             0.15f},
+            {"a bar turns", [&] { d.rect().rotation = 25; }, 0.1f},
             {"a box appears",
              [&] {
-                 box(root, "E", {200, 800, 100, 100}, {1, 0, 0, 1});
+                 e = &box(root, "E", {200, 800, 100, 100}, {1, 0, 0, 1});
              },
-             false},
-            {"nothing", [] {}, true},
+             0.02f},
+            {"two far corners change",
+             [&] {
+                 e->getComponent<Image>()->color = {0, 1, 0, 1};
+                 far.getComponent<Image>()->color = {1, 1, 0, 1};
+             },
+             0.02f},
+            {"a label grows past its rect", [&] { text.text = "Strum all six"; }, 0.08f},
+            {"the label shrinks back", [&] { text.text = "Up"; }, 0.08f},
+            {"siblings change order", [&] { a.setSiblingIndex(1); }, 0.1f},
+            {"a box goes", [&] { e->setActive(false); }, 0.02f},
+            {"nothing", [] {}, 0},
         };
         for (const Step& s : steps) {
             SCOPED_TRACE(s.what);
             s.change();
             drawer.scan(h.screens(), vp);
             const float drawn = drawer.drawChanged(h.screens(), vp, false);
-            if (s.partial) {
-                EXPECT_LT(drawn, 0.5f);
-            } else {
-                EXPECT_EQ(drawn, 1.0f);
-            }
+            EXPECT_LE(drawn, s.most);
+            EXPECT_GT(drawn, s.most > 0 ? 0.0f : -1.0f);
             auto full = sdltest::own(renderOffscreen(h.screens().roots()[0] != nullptr
                                                          ? std::vector<const Element*>{&root}
                                                          : std::vector<const Element*>{},

@@ -98,12 +98,27 @@ TEST_F(ResultsTest, StarsAppearOneAfterAnotherWithOneScoringSound) {
     EXPECT_EQ(shown(), std::min(3, now + 1));
     h->advance(1.0f);
     EXPECT_EQ(shown(), 3);
-    // The highlight behind the stars pulses: grown and fading during a beat.
+    // The highlight behind the stars pulses a few times (grown and fading during a beat), then
+    // rests at its origin look while the dialog stays open; the next results pulse again.
     auto* glow = el("ResultGlow").getComponent<engine::Image>();
-    bool pulsed = false;
-    for (int f = 0; f < 90 && !pulsed; ++f, h->step())
-        pulsed = el("ResultGlow").rect().localScale.x > 1.05f && glow->color.a < 0.9f;
-    EXPECT_TRUE(pulsed);
+    const auto pulses = [&](float seconds) {
+        int n = 0;
+        bool grown = false;
+        for (float t = 0; t < seconds; t += 1.0f / 60, h->step()) {
+            const bool now = el("ResultGlow").rect().localScale.x > 1.05f && glow->color.a < 0.9f;
+            n += now && !grown;
+            grown = now;
+        }
+        return n;
+    };
+    EXPECT_GE(pulses(5), 2);
+    EXPECT_EQ(pulses(6), 0);
+    EXPECT_FLOAT_EQ(el("ResultGlow").rect().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(glow->color.a, 1.0f);
+    EXPECT_FALSE(engine::Engine::current().tweens().isTweening(&el("ResultGlow")));
+    el("RetryButton").getComponent<engine::Button>()->click();
+    playHitting(0, 10, true);
+    EXPECT_GE(pulses(5), 2);
 }
 
 TEST_F(ResultsTest, NextAfterTheLastSongPlaysItAgainAndListReturnsToThePanel) {

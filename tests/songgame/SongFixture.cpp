@@ -97,6 +97,8 @@ void SongGameTest::loadGuitarWith(const std::vector<TestSong>& songs) {
         putData(path + "strings.mid", midiBytes(s.strings, s.sampleRate));
         putData(path + "tone.mid", midiBytes(s.tone, s.sampleRate));
         putData(path + "bass.mid", midiBytes(s.bass, s.sampleRate));
+        if (!s.melody.empty())
+            putData(path + "melody.mid", midiBytes(s.melody, s.sampleRate));
     }
     putData("Songs.json", nlohmann::ordered_json{{"songList", list}}.dump());
     h->load("Guitar");

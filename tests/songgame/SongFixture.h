@@ -19,6 +19,7 @@ struct TestSong {
     std::string name;
     int sampleRate = 44100;
     std::vector<std::pair<std::int64_t, int>> strings, tone, bass;
+    std::vector<std::pair<std::int64_t, int>> melody{};  ///< the tune's voice; none if empty
 };
 
 /// Writes a format-0 Standard MIDI File whose ticks are exactly `samplesPerTick` samples (keep

@@ -17,6 +17,7 @@
 #include "ToneRender.h"
 #include "foundation/JsonRecord.h"
 #include "platform/Log.h"
+#include "songgame/MelodyVoice.h"
 #include "songgame/SongCheck.h"
 
 namespace fs = std::filesystem;
@@ -130,7 +131,9 @@ TEST_F(Catalogue, EverySongPassesTheGamesCheck) {
 }
 
 TEST_F(Catalogue, NotesLieUnderTheHandsAndChordsAreTableShapes) {
-    // Every shape of the chord table as the tones it sounds on strings high..1.
+    // Every run of adjacent sounding strings of every chord table shape (a strum may leave
+    // out the shape's top strings so that the tune note is its highest), as (lowest string,
+    // tones from the highest string number down).
     std::set<std::vector<int>> shapes;
     SQLite::Database db((assets / "chords.db").string(), SQLite::OPEN_READONLY);
     SQLite::Statement q(db, "SELECT frets FROM Chord");
@@ -138,10 +141,13 @@ TEST_F(Catalogue, NotesLieUnderTheHandsAndChordsAreTableShapes) {
         auto s = songtool::parseShape(q.getColumn(0).getString());
         if (!s)
             continue;
-        std::vector<int> tones{s->high};
-        for (int k = s->high; k >= 1; --k)
-            tones.push_back(s->fret[k] < 0 ? -100 : openTone(k) + s->fret[k]);
-        shapes.insert(tones);
+        for (int hi = 6; hi >= 2; --hi)
+            for (int lo = hi - 1; lo >= 1 && s->fret[lo] >= 0 && s->fret[hi] >= 0; --lo) {
+                std::vector<int> tones{lo, hi};
+                for (int k = hi; k >= lo; --k)
+                    tones.push_back(openTone(k) + s->fret[k]);
+                shapes.insert(tones);
+            }
     }
     int pickOnly = 0, strumOnly = 0, mixed = 0;
     for (auto& song : songs) {
@@ -165,9 +171,9 @@ TEST_F(Catalogue, NotesLieUnderTheHandsAndChordsAreTableShapes) {
             }
             ++strums;
             lastFret = -1;
-            EXPECT_EQ(covered->first, 1) << "a strum reaches the top string";
-            std::vector<int> tones{covered->second};
-            for (int s = covered->second; s >= 1; --s)
+            EXPECT_GE(covered->second - covered->first, 2) << "a strum of three strings or more";
+            std::vector<int> tones{covered->first, covered->second};
+            for (int s = covered->second; s >= covered->first; --s)
                 tones.push_back(t.tone.events[k++].payload - 37);
             EXPECT_TRUE(shapes.count(tones))
                 << "strum at " << n.startSample << " is no chord table shape";
@@ -193,8 +199,9 @@ TEST_F(Catalogue, StrumsAndBassFollowTheChordSymbols) {
         const auto symbols = chordSymbols(*abc);
         ASSERT_FALSE(symbols.empty());
         const auto t = tracks(song);
-        // Each strum sounds only tones of a chord symbol, its root among them, and the strums
-        // follow the symbols in their order (a strum may stay on a chord or skip one).
+        // Each strum sounds exactly the pitch classes of a chord symbol, its root among them,
+        // and the strums follow the symbols in their order (a strum may stay on a chord or
+        // skip one).
         size_t k = 0, sym = 0, matched = 0;
         for (auto& n : t.strings.events) {
             auto c = Logic::coveredStrings(n.payload);
@@ -203,10 +210,7 @@ TEST_F(Catalogue, StrumsAndBassFollowTheChordSymbols) {
                 pcs.insert((t.tone.events[k++].payload) % 12);
             if (c->first == c->second)
                 continue;
-            auto fits = [&](const Symbol& x) {
-                return pcs.count(x.root) &&
-                       std::includes(x.pcs.begin(), x.pcs.end(), pcs.begin(), pcs.end());
-            };
+            auto fits = [&](const Symbol& x) { return pcs.count(x.root) && pcs == x.pcs; };
             while (sym < symbols.size() && !fits(symbols[sym]))
                 ++sym;
             ASSERT_LT(sym, symbols.size()) << "strum at " << n.startSample << " is off the chords";
@@ -329,4 +333,100 @@ TEST_F(Catalogue, MelodiesSoundAsTheyAreKnown) {
     }
     fs::remove_all(dir);
     EXPECT_EQ(heardSongs, known.size()) << "a known song is missing from the catalogue";
+}
+
+namespace {
+
+// Power of x[from, from + n) at frequency f under a Hann window, as a share of the window's
+// energy: about 1 for a lone sine, less as other tones share the window.
+double shareAt(const std::vector<float>& x, size_t from, size_t n, double f, int rate) {
+    if (from + n > x.size())
+        return 0;
+    const double w = 2 * M_PI * f / rate, coeff = 2 * std::cos(w);
+    double s1 = 0, s2 = 0, energy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double v = x[from + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n)));
+        energy += v * v;
+        const double s0 = v + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return energy > 1e-12 ? power / (energy * double(n) / 3) : 0;
+}
+
+// The strongest share of pitch class pc, any octave from E2 to E6, just after `at` seconds.
+double heardShare(const std::vector<float>& x, double at, double window, int pc, int rate) {
+    double best = 0;
+    for (int midi = 40; midi <= 88; ++midi)
+        if (midi % 12 == pc)
+            best = std::max(best, shareAt(x, size_t((at + 0.005) * rate), size_t(window * rate),
+                                          440.0 * std::pow(2.0, (midi - 69) / 12.0), rate));
+    return best;
+}
+
+}  // namespace
+
+TEST_F(Catalogue, EveryTuneNoteSoundsAtItsTimeAtEveryLevel) {
+    // The tune as abc2midi plays the ABC, against the sound of a perfect play: at every level
+    // each tune note's pitch class sounds just after its time, from the strings or from the
+    // tune's own voice, and never only from the bass (left out here).
+    songtool::ChordShapes shapes(assets / "chords.db");
+    songtool::ClipBank clips(assets, "Acoustic");
+    songtool::MixOptions mix;
+    mix.withBass = false;
+    mix.melodyVolume = Controller::MelodyVoice::kVolume;
+    mix.maxSeconds = 0.6;  // the check listens only just after each note
+    const songtool::Level levels[] = {songtool::Level::Pick, songtool::Level::Strum,
+                                      songtool::Level::Both};
+    for (auto& song : songs) {
+        SCOPED_TRACE(song.name);
+        const std::string slug = song.path.substr(7, song.path.size() - 8);
+        std::string why;
+        auto source = songtool::readSongFile(fs::path(SIX_SONG_SOURCES) / (slug + ".abc"), &why);
+        ASSERT_TRUE(source) << why;
+        const auto& tune = source->melody;
+        const double first =
+            std::min(tune.front().seconds, source->strums.empty() ? tune.front().seconds
+                                                                  : source->strums.front().seconds);
+        for (auto level : levels) {
+            SCOPED_TRACE(int(level));
+            auto a = songtool::arrange(*source, level, shapes, song.sampleRate);
+            const Logic::SongTracks played{a.strings, a.tone, a.bass, a.melody};
+            const auto x = songtool::mixSong(played, song.sampleRate, clips, mix, &why);
+            ASSERT_FALSE(x.empty()) << why;
+            int missing = 0;
+            std::string where;
+            for (size_t i = 0; i < tune.size(); ++i) {
+                const double at = tune[i].seconds - first + 0.5;
+                const double next =
+                    i + 1 < tune.size() ? tune[i + 1].seconds - first + 0.5 : at + 1;
+                const double window = std::clamp(next - at - 0.01, 0.04, 0.1);
+                // Notes that sound share 0.013 or more; a tune note left out reads under 0.005.
+                if (heardShare(x, at, window, tune[i].midi % 12, song.sampleRate) < 0.008) {
+                    ++missing;
+                    where += " " + std::to_string(at).substr(0, 5);
+                }
+            }
+            EXPECT_EQ(missing, 0) << "tune notes not heard at" << where;
+            if (level != songtool::Level::Both)
+                continue;
+            // A strum on a tune note has that note's pitch class as its highest tone.
+            size_t k = 0;
+            for (auto& n : a.strings.events) {
+                auto c = Logic::coveredStrings(n.payload);
+                std::vector<int> t;
+                for (int s = c->first; s <= c->second; ++s)
+                    t.push_back(a.tone.events[k++].payload);
+                if (t.size() == 1)
+                    continue;
+                const double at = double(n.startSample) / song.sampleRate;
+                for (auto& m : tune)
+                    if (std::abs(m.seconds - first + 0.5 - at) < 0.01) {
+                        EXPECT_EQ(t.back() % 12, m.midi % 12) << "strum at " << at;
+                        EXPECT_EQ(t.back(), *std::max_element(t.begin(), t.end()));
+                    }
+            }
+        }
+    }
 }

@@ -9,19 +9,19 @@
 #include "foundation/UserDao.h"
 #include "foundation/Util.h"
 #include "platform/Log.h"
-#include "support/AppStatics.h"
+#include "platform/StaticState.h"
 
 void HeadlessAppTest::SetUp() {
     engine::Log::setEcho(std::getenv("SIX_LOG") != nullptr);
     engine::Log::clear();
-    resetAppStatics();
+    engine::resetStatics();
     h = std::make_unique<engine::HeadlessEngine>();
     h->screens().registerScreen("Blank", [](engine::Element&) {});
 }
 
 void HeadlessAppTest::TearDown() {
     h.reset();
-    resetAppStatics();
+    engine::resetStatics();
 }
 
 ::testing::AssertionResult HeadlessAppTest::hasClip(const std::string& path) const {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/Records.h"
+#include "platform/StaticState.h"
 #include "platform/headless/Headless.h"
-#include "support/AppStatics.h"
 
 /// A fresh headless engine over the build's assets folder with an empty "Blank" screen
 /// registered (nothing loaded yet); the log is quiet unless SIX_LOG is set, and all static

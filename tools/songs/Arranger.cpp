@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -40,6 +41,123 @@ int fold(int tone) {
     while (tone > kHighestTone)
         tone -= 12;
     return tone;
+}
+
+struct Note {
+    double seconds;
+    int payload;
+    std::vector<int> tones;  // highest string number first
+};
+
+// Strings lo..hi of a table shape, strummed down, with the tune note on top.
+struct Voicing {
+    int lo = 0, hi = 0;
+    std::array<int, 7> fret{};
+    double cost = std::numeric_limits<double>::max();
+};
+
+// The run of one of `all` that holds the whole chord and sounds `tone`'s pitch class as its
+// highest note (the very tone if it can), as full as it can be and low on the neck; a run
+// whose strings are not free in time (free(lo, hi)) is not taken.
+std::optional<Voicing> topVoicing(const std::vector<Shape>& all, int rootPc, const std::string& mod,
+                                  int tone, int placedString,
+                                  const std::function<bool(int, int)>& free) {
+    std::optional<Voicing> best;
+    for (const Shape& sh : all)
+        for (int lo = 1; lo <= 4; ++lo) {
+            if (sh.fret[lo] < 0 || sh.fret[lo] > kMaxFret)
+                continue;
+            const int top = openTone(lo) + sh.fret[lo];
+            if (((top - tone) % 12 + 12) % 12 != 0)
+                continue;
+            for (int hi = 6; hi >= lo + 2; --hi) {
+                if (!holdsChord(sh, lo, hi, rootPc, mod))
+                    continue;
+                bool highest = true;
+                int maxFret = 0;
+                for (int k = lo; k <= hi; ++k) {
+                    highest = highest && (k == lo || openTone(k) + sh.fret[k] < top);
+                    maxFret = std::max(maxFret, sh.fret[k]);
+                }
+                if (!highest || !free(lo, hi))
+                    continue;
+                const double cost = (top == tone ? 0.0 : 6.0 * std::abs(top - tone) / 12) +
+                                    (lo == placedString ? 0.0 : 1.0) + 0.25 * maxFret +
+                                    0.5 * (6 - hi);
+                if (!best || cost < best->cost)
+                    best = Voicing{lo, hi, sh.fret, cost};
+                break;  // the fullest run of this shape from lo down
+            }
+        }
+    return best;
+}
+
+// Level Both: a strum at each chord change whose highest note is the tune note there (or the
+// chord's next tune note that a voicing can carry; a plain strum where the tune rests over the
+// change). Hands each strum to `add`; returns which tune notes the strums took over.
+std::vector<bool> topStrums(const SongSource& song, const std::vector<int>& tones,
+                            const std::vector<double>& seconds, const std::vector<int>& strings,
+                            ChordShapes& shapes, const std::function<void(Note)>& add) {
+    std::vector<bool> strummed(tones.size(), false);
+    struct Taken {
+        double seconds;
+        int lo, hi;
+    };
+    std::vector<Taken> taken;
+    constexpr double kApart = kGap + 0.002;  // the game counts whole samples
+    auto freeAt = [&](double t, size_t self, int lo, int hi) {
+        for (size_t i = 0; i < tones.size(); ++i)
+            if (i != self && !strummed[i] && strings[i] >= lo && strings[i] <= hi &&
+                std::abs(seconds[i] - t) < kApart)
+                return false;
+        for (auto& s : taken)
+            if (s.lo <= hi && lo <= s.hi && std::abs(s.seconds - t) < kApart)
+                return false;
+        return true;
+    };
+    const double last = seconds.empty() ? 0 : seconds.back();
+    for (size_t c = 0; c < song.chords.size(); ++c) {
+        const ChordSpan& ch = song.chords[c];
+        if (ch.seconds > last + 0.03)
+            break;
+        const double until =
+            c + 1 < song.chords.size() ? song.chords[c + 1].seconds - 0.03 : last + 1;
+        const std::string root = pitchName(ch.rootPc);
+        bool noteAtChange = false;
+        for (size_t i = 0; i < tones.size(); ++i)
+            noteAtChange = noteAtChange || std::abs(seconds[i] - ch.seconds) <= 0.03;
+        if (!noteAtChange) {
+            // The tune rests or holds over the change: the chord's own shape.
+            if (auto sh = shapes.shape(root, ch.mod);
+                sh && freeAt(ch.seconds, tones.size(), sh->low, sh->high)) {
+                Note n{ch.seconds, sh->high * 10 + sh->low, {}};
+                for (int k = sh->high; k >= sh->low; --k)
+                    n.tones.push_back(openTone(k) + sh->fret[k]);
+                taken.push_back({ch.seconds, sh->low, sh->high});
+                add(std::move(n));
+                continue;
+            }
+        }
+        const auto& all = shapes.all(root, ch.mod);
+        for (size_t i = 0; i < tones.size(); ++i) {
+            if (seconds[i] < ch.seconds - 0.03 || strummed[i])
+                continue;
+            if (seconds[i] >= until)
+                break;
+            auto v = topVoicing(all, ch.rootPc, ch.mod, tones[i], strings[i],
+                                [&](int lo, int hi) { return freeAt(seconds[i], i, lo, hi); });
+            if (!v)
+                continue;
+            Note n{seconds[i], v->hi * 10 + v->lo, {}};
+            for (int k = v->hi; k >= v->lo; --k)
+                n.tones.push_back(openTone(k) + v->fret[k]);
+            strummed[i] = true;
+            taken.push_back({seconds[i], v->lo, v->hi});
+            add(std::move(n));
+            break;
+        }
+    }
+    return strummed;
 }
 
 }  // namespace
@@ -155,11 +273,6 @@ Arrangement arrange(const SongSource& song, Level level, ChordShapes& shapes, in
         return c;
     };
 
-    struct Note {
-        double seconds;
-        int payload;
-        std::vector<int> tones;  // highest string number first
-    };
     std::vector<Note> notes;
     auto strumAt = [&](double s, bool down) -> std::optional<Note> {
         const ChordSpan* c = chordAt(s);
@@ -174,37 +287,33 @@ Arrangement arrange(const SongSource& song, Level level, ChordShapes& shapes, in
         return n;
     };
 
+    // The tune on the neck, one tone per note.
+    std::vector<int> tones;
+    std::vector<double> seconds;
+    for (auto& m : song.melody) {
+        tones.push_back(fold(m.midi - 37 + out.shiftSemitones));
+        seconds.push_back(m.seconds);
+    }
     const double lastMelody = song.melody.back().seconds;
     if (level == Level::Strum) {
         for (auto& b : song.strums)
             if (b.seconds <= lastMelody + 0.03)
                 if (auto n = strumAt(b.seconds, b.onBeat))
                     notes.push_back(*n);
-    }
-    std::vector<double> strumTimes;
-    if (level == Level::Both) {
-        // A strum where the chord changes; the tune's notes around it give way.
-        for (size_t i = 0; i < song.chords.size(); ++i)
-            if (song.chords[i].seconds <= lastMelody + 0.03)
-                if (auto n = strumAt(song.chords[i].seconds, true)) {
-                    notes.push_back(*n);
-                    strumTimes.push_back(n->seconds);
-                }
+        // The tune still sounds while the player strums: a quiet voice of its own plays it.
+        if (!notes.empty())
+            for (size_t i = 0; i < tones.size(); ++i)
+                out.melody.events.push_back({sample(seconds[i]), tones[i] + 37});
     }
     if (level != Level::Strum || notes.empty()) {
-        std::vector<int> tones;
-        std::vector<double> seconds;
-        for (auto& m : song.melody) {
-            bool nearStrum = false;
-            for (double s : strumTimes)
-                nearStrum = nearStrum || std::abs(m.seconds - s) < kGap + 0.001;
-            if (nearStrum)
-                continue;
-            tones.push_back(fold(m.midi - 37 + out.shiftSemitones));
-            seconds.push_back(m.seconds);
-        }
         const auto strings = placeMelody(tones, seconds);
+        std::vector<bool> strummed(tones.size(), false);
+        if (level == Level::Both)
+            strummed = topStrums(song, tones, seconds, strings, shapes,
+                                 [&](Note n) { notes.push_back(std::move(n)); });
         for (size_t i = 0; i < tones.size(); ++i) {
+            if (strummed[i])
+                continue;
             if (strings[i] == 0) {
                 ++out.droppedNotes;
                 continue;

@@ -23,8 +23,11 @@ struct Arrangement {
     engine::EventTrack strings;  ///< 1..6 picks, 10a + b strums
     engine::EventTrack tone;     ///< tone + 37 per string per note, highest string number first
     engine::EventTrack bass;     ///< tone + 37 of the chord root
-    int droppedNotes = 0;        ///< melody notes left out (no string free in time)
-    int shiftSemitones = 0;      ///< octave shift applied to the melody
+    /// tone + 37 of every tune note at its sample, for the quiet voice that carries the tune
+    /// while the player strums; empty at the levels where the player picks the tune.
+    engine::EventTrack melody;
+    int droppedNotes = 0;    ///< melody notes left out (no string free in time)
+    int shiftSemitones = 0;  ///< octave shift applied to the melody
 };
 
 /// Highest fret a melody note is placed on.
@@ -41,8 +44,11 @@ inline constexpr int kLowestTone = 3, kHighestTone = 39;
 std::vector<int> placeMelody(const std::vector<int>& tones, const std::vector<double>& seconds);
 
 /// Arranges a song at the given level; `leadSeconds` moves everything so the first note
-/// starts there. A chord without a table shape is not strummed (at level Both its tune note
-/// stays); a song without any strum at level Strum is picked instead.
+/// starts there. A chord without a table shape is not strummed; a song without any strum at
+/// level Strum is picked instead. At level Both the tune note at a chord change becomes the
+/// top of the strum (a run of a table shape that holds the whole chord with that note's pitch
+/// class highest); where no such run exists the strum moves to the chord's next tune note
+/// that has one, or the chord is not strummed, so every tune note still sounds.
 Arrangement arrange(const SongSource& song, Level level, ChordShapes& shapes, int sampleRate,
                     double leadSeconds = 0.5);
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace songtool {
 
@@ -24,6 +25,10 @@ int openTone(int string);
 /// covers the strings from the lowest-pitched sounding one to string 1.
 std::optional<Shape> parseShape(const std::string& frets);
 
+/// True if strings lo..hi of `s` all sound, within fret 12, and together hold every pitch
+/// class of the chord (root pitch class, `mod`'s intervals) with the root among them.
+bool holdsChord(const Shape& s, int lo, int hi, int rootPc, const std::string& mod);
+
 /// The chord table, asked once per chord kind.
 class ChordShapes {
   public:
@@ -31,11 +36,16 @@ class ChordShapes {
     explicit ChordShapes(const std::filesystem::path& db);
     /// The first shape of root and mod in table order whose sounding strings are adjacent (a
     /// strum cannot skip a string), at least four, all within fret 12; nullopt if none.
+    /// Shapes that hold the whole chord (holdsChord) come first.
     std::optional<Shape> shape(const std::string& root, const std::string& mod);
+    /// Every shape of root and mod in table order (each with its fret text), for voicings
+    /// that strum only part of a shape.
+    const std::vector<Shape>& all(const std::string& root, const std::string& mod);
 
   private:
     std::filesystem::path db_;
     std::map<std::string, std::optional<Shape>> cache_;
+    std::map<std::string, std::vector<Shape>> all_;
 };
 
 }  // namespace songtool

@@ -86,6 +86,13 @@ std::string chordModOf(unsigned mask) {
     return "";
 }
 
+unsigned chordMaskOf(const std::string& mod) {
+    for (const auto& k : kChordKinds)
+        if (mod == k.mod)
+            return k.mask;
+    return 0;
+}
+
 namespace {
 
 // Names a group of notes sounding together: the lowest note as root when it fits a known

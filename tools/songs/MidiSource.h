@@ -44,6 +44,9 @@ std::string pitchName(int pc);
 /// above), or "" if the set is no known chord.
 std::string chordModOf(unsigned intervalMask);
 
+/// The intervals of a chord table `mod` (bit i = i semitones above the root), 0 if unknown.
+unsigned chordMaskOf(const std::string& mod);
+
 /// Reads a Standard MIDI File: the melody is the busiest mostly single-note, non-drum part
 /// (the highest when parts tie), chords come from the part that plays three or more notes
 /// together, bass times from the meter. nullopt and *why if the file is damaged or has no

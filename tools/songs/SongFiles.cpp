@@ -141,6 +141,12 @@ std::string slugOf(const std::string& name) {
 }
 
 bool writeTracks(const fs::path& folder, const Arrangement& a) {
+    // The tune's own voice only where the player strums; a stale one would double the picks.
+    std::error_code ec;
+    if (a.melody.events.empty())
+        fs::remove(folder / "melody.mid", ec);
+    else if (!engine::MidiWriter::save(folder / "melody.mid", {a.melody}, kSampleRate))
+        return false;
     return engine::MidiWriter::save(folder / "strings.mid", {a.strings}, kSampleRate) &&
            engine::MidiWriter::save(folder / "tone.mid", {a.tone}, kSampleRate) &&
            engine::MidiWriter::save(folder / "bass.mid", {a.bass}, kSampleRate);

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -11,13 +12,7 @@ namespace songtool {
 
 namespace {
 
-// A clip as mono samples at its own rate.
-struct Mono {
-    std::vector<float> samples;
-    int rate = 0;
-};
-
-bool loadClip(const std::filesystem::path& file, Mono& out) {
+bool loadClip(const std::filesystem::path& file, MonoClip& out) {
     SF_INFO info{};
     SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
     if (!f)
@@ -38,16 +33,34 @@ bool loadClip(const std::filesystem::path& file, Mono& out) {
 
 }  // namespace
 
-bool renderSong(const Logic::SongTracks& tracks, int sampleRate,
-                const std::filesystem::path& assetsDir, const std::string& instrument,
-                bool withBass, const std::filesystem::path& wav, std::string* why) {
+ClipBank::ClipBank(std::filesystem::path assetsDir, std::string instrument)
+    : dir_(std::move(assetsDir) / "Audios" / std::move(instrument)) {}
+
+const MonoClip* ClipBank::clip(int tone) {
+    if (auto it = clips_.find(tone); it != clips_.end())
+        return it->second.samples.empty() ? nullptr : &it->second;
+    const auto base = (dir_ / std::to_string(tone)).string();
+    MonoClip m;
+    if (!loadClip(base + ".ogg", m) && !loadClip(base + ".wav", m))
+        m.samples.clear();
+    auto& kept = clips_[tone] = std::move(m);
+    return kept.samples.empty() ? nullptr : &kept;
+}
+
+std::vector<float> mixSong(const Logic::SongTracks& tracks, int sampleRate, ClipBank& bank,
+                           const MixOptions& options, std::string* why) {
     auto fail = [&](std::string r) {
         if (why)
             *why = std::move(r);
-        return false;
+        return std::vector<float>{};
     };
-    // (start sample, tone) of every voice start, in time order.
-    std::vector<std::pair<std::int64_t, int>> starts;
+    struct Start {
+        std::int64_t at;
+        int tone;
+        int voice;  // tone for the strings and bass; the tune's voices apart (tone + 1000)
+        float gain;
+    };
+    std::vector<Start> starts;
     size_t k = 0;
     for (const auto& n : tracks.strings.events) {
         const auto covered = Logic::coveredStrings(n.payload);
@@ -56,50 +69,76 @@ bool renderSong(const Logic::SongTracks& tracks, int sampleRate,
         for (int s = covered->first; s <= covered->second; ++s, ++k) {
             if (k >= tracks.tone.events.size())
                 return fail("the tone track is too short");
-            starts.push_back({n.startSample, tracks.tone.events[k].payload - 37});
+            const int tone = tracks.tone.events[k].payload - 37;
+            starts.push_back({n.startSample, tone, tone, 1.0f});
         }
     }
-    if (withBass)
+    if (options.withBass)
         for (const auto& b : tracks.bass.events)
-            starts.push_back({b.startSample, b.payload - 37});
-    std::stable_sort(starts.begin(), starts.end(),
-                     [](auto& a, auto& b) { return a.first < b.first; });
+            starts.push_back({b.startSample, b.payload - 37, b.payload - 37, 1.0f});
+    if (options.melodyVolume > 0)
+        for (const auto& m : tracks.melody.events)
+            starts.push_back(
+                {m.startSample, m.payload - 37, m.payload - 37 + 1000, options.melodyVolume});
+    std::stable_sort(starts.begin(), starts.end(), [](auto& a, auto& b) { return a.at < b.at; });
 
-    std::map<int, Mono> clips;
-    for (auto& [at, tone] : starts) {
-        if (clips.count(tone))
+    std::map<int, const MonoClip*> clips;
+    for (auto& st : starts) {
+        if (clips.count(st.tone))
             continue;
-        const auto base = assetsDir / "Audios" / instrument / std::to_string(tone);
-        Mono m;
-        if (!loadClip(base.string() + ".ogg", m) && !loadClip(base.string() + ".wav", m))
-            return fail("no clip for tone " + std::to_string(tone));
-        clips[tone] = std::move(m);
+        const MonoClip* c = bank.clip(st.tone);
+        if (!c)
+            return fail("no clip for tone " + std::to_string(st.tone));
+        clips[st.tone] = c;
     }
 
+    const std::int64_t cap =
+        options.maxSeconds > 0 ? std::int64_t(options.maxSeconds * sampleRate) : INT64_MAX;
     std::int64_t length = 0;
-    for (auto& [at, tone] : starts)
-        length = std::max<std::int64_t>(length, at + std::int64_t(clips[tone].samples.size()));
+    for (auto& st : starts)
+        length = std::max<std::int64_t>(
+            length,
+            st.at + std::min<std::int64_t>(cap, std::int64_t(clips[st.tone]->samples.size())));
     std::vector<float> mix(size_t(length + sampleRate), 0.0f);
     for (size_t i = 0; i < starts.size(); ++i) {
-        const auto [at, tone] = starts[i];
-        // One voice per tone: this start sounds until the same tone starts again.
-        std::int64_t until = length;
+        const Start& st = starts[i];
+        // One voice per tone: this start sounds until the same voice starts again.
+        std::int64_t until = std::min(length, st.at > INT64_MAX - cap ? length : st.at + cap);
         for (size_t j = i + 1; j < starts.size(); ++j)
-            if (starts[j].second == tone && starts[j].first > at) {
-                until = starts[j].first;
+            if (starts[j].voice == st.voice && starts[j].at > st.at) {
+                until = std::min(until, starts[j].at);
                 break;
             }
-        const Mono& c = clips[tone];
+        const MonoClip& c = *clips[st.tone];
         const double step = double(c.rate) / sampleRate;
-        for (std::int64_t s = at; s < until; ++s) {
-            const double pos = double(s - at) * step;
+        for (std::int64_t s = std::max<std::int64_t>(st.at, 0); s < until; ++s) {
+            const double pos = double(s - st.at) * step;
             const size_t p = size_t(pos);
             if (p + 1 >= c.samples.size())
                 break;
             const double f = pos - double(p);
-            mix[size_t(s)] += float(c.samples[p] * (1 - f) + c.samples[p + 1] * f) * 0.5f;
+            mix[size_t(s)] += float(c.samples[p] * (1 - f) + c.samples[p + 1] * f) * 0.5f * st.gain;
         }
     }
+    return mix;
+}
+
+bool renderSong(const Logic::SongTracks& tracks, int sampleRate,
+                const std::filesystem::path& assetsDir, const std::string& instrument,
+                bool withBass, const std::filesystem::path& wav, std::string* why,
+                float melodyVolume) {
+    auto fail = [&](std::string r) {
+        if (why)
+            *why = std::move(r);
+        return false;
+    };
+    ClipBank bank(assetsDir, instrument);
+    MixOptions options;
+    options.withBass = withBass;
+    options.melodyVolume = melodyVolume;
+    std::vector<float> mix = mixSong(tracks, sampleRate, bank, options, why);
+    if (mix.empty())
+        return false;
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = 1;

@@ -14,6 +14,7 @@
 #include "foundation/DataFolderMove.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "songgame/MelodyVoice.h"
 
 namespace fs = std::filesystem;
 using namespace songtool;
@@ -27,7 +28,7 @@ const char* kUsage = R"(usage:
   six_songtool script --song ID [--before FILE] [--after FILE] [--untouched] --out SCRIPT
                       [--data-dir DIR] [--assets-dir DIR]
   six_songtool show --song ID [--data-dir DIR] [--assets-dir DIR]
-  six_songtool wav --song ID [--instrument NAME] [--no-bass] --out FILE.wav
+  six_songtool wav --song ID [--instrument NAME] [--no-bass] [--no-melody] --out FILE.wav
                       [--data-dir DIR] [--assets-dir DIR]
 )";
 
@@ -49,7 +50,8 @@ const std::map<std::string, std::vector<std::string>> kOptions = {
     {"script",
      {"--song", "--before", "--after", "--untouched", "--out", "--data-dir", "--assets-dir"}},
     {"show", {"--song", "--data-dir", "--assets-dir"}},
-    {"wav", {"--song", "--instrument", "--no-bass", "--out", "--data-dir", "--assets-dir"}},
+    {"wav",
+     {"--song", "--instrument", "--no-bass", "--no-melody", "--out", "--data-dir", "--assets-dir"}},
 };
 
 bool parse(int argc, char** argv, Args& a) {
@@ -59,7 +61,7 @@ bool parse(int argc, char** argv, Args& a) {
     auto known = kOptions.find(a.command);
     if (known == kOptions.end())
         return false;
-    static const char* flags[] = {"--untouched", "--no-bass"};
+    static const char* flags[] = {"--untouched", "--no-bass", "--no-melody"};
     for (int i = 2; i < argc; ++i) {
         std::string s = argv[i];
         if (s.rfind("--", 0) != 0) {
@@ -267,7 +269,7 @@ int main(int argc, char** argv) {
             std::string why;
             if (!renderSong(tracks, song.sampleRate, assetsDirOf(a),
                             a.get("--instrument", "Acoustic"), !a.has("--no-bass"), a.get("--out"),
-                            &why)) {
+                            &why, a.has("--no-melody") ? 0.0f : Controller::MelodyVoice::kVolume)) {
                 std::cerr << "six_songtool: " << why << "\n";
                 return 1;
             }

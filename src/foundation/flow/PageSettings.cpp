@@ -5,8 +5,17 @@
 #include "foundation/FileIo.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/StaticState.h"
 
 namespace Util {
+
+namespace {
+
+// Per-run state, put back by engine::resetStatics().
+[[maybe_unused]] const bool kStaticsRegistered =
+    engine::registerStaticReset([] { PageSettings::current().reset(); });
+
+}  // namespace
 
 PageSettings& PageSettings::current() {
     static PageSettings settings;

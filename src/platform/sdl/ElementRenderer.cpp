@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/Image.h"
 #include "platform/Screens.h"
@@ -177,19 +178,11 @@ Rect boundsThrough(const Affine2& m, Rect r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Rect unite(Rect a, Rect b) {
-    if (a.w <= 0 && a.h <= 0) {
-        return b;
-    }
-    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 }  // namespace
 
 void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
-                               const Affine2& parentToCanvas, Rect parentLocal, Vec2 parentSize) {
+                               const Affine2& parentToCanvas, Rect parentLocal, Vec2 parentSize,
+                               Rect clip) {
     if (!e.activeSelf() || e.destroyMarked()) {
         return;
     }
@@ -197,15 +190,25 @@ void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
     const Vec2 size = rt.sizeIn(parentSize);
     const Rect local{-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
     const Affine2 toCanvas = parentToCanvas * rt.localToParentIn(parentLocal);
+    // Children inherit only where their parent puts them (its place and clipping), so a
+    // parent's new colour or a new sibling does not mark them changed.
+    Hasher place;
+    place.add(parentHash);
+    hashRect(place, rt);
     Hasher h;
-    h.add(parentHash);
+    h.add(place.value());
     h.add(&e);
-    hashRect(h, rt);
-    bool text = false;
+    const Text* text = nullptr;
+    bool clips =
+        std::find(scanViewports_.begin(), scanViewports_.end(), &e) != scanViewports_.end();
+    const size_t viewportsBefore = scanViewports_.size();
     for (const auto& c : e.components()) {
         const ComponentKind kind = c->kind();
         if (kind == ComponentKind::Other) {
             continue;
+        }
+        if (kind == ComponentKind::RectMask) {
+            clips = true;
         }
         h.add(c.get());
         h.add(c->enabled());
@@ -228,29 +231,51 @@ void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
             h.add(t->alignment);
             h.add(t->bold);
             h.add(t->wrap);
-            text = true;
+            if (c->enabled()) {
+                text = t;
+            }
         } else if (kind == ComponentKind::ScrollRect) {
-            h.add(static_cast<const ScrollRect*>(c.get())->viewport);
+            const auto* scroll = static_cast<const ScrollRect*>(c.get());
+            h.add(scroll->viewport);
             h.add(c->isActiveAndEnabled());
+            if (c->isActiveAndEnabled()) {
+                if (scroll->viewport == nullptr || scroll->viewport == &e) {
+                    clips = true;
+                } else {
+                    scanViewports_.push_back(scroll->viewport);
+                }
+            }
         }
     }
-    h.add(e.childCount());
     const std::uint64_t hash = h.value();
-    seen_.push_back({&e, hash, boundsThrough(toCanvas, local), text});
-    for (const auto& child : e.children()) {
-        scanTree(*child, hash, toCanvas, local, size);
+    place.add(clips);
+    const Rect bounds = boundsThrough(toCanvas, local);
+    seen_.push_back({&e, hash, bounds, clip, text, {}});
+    // Children show only inside a mask or scroll viewport (as drawElement() clips them).
+    Rect inner = clip;
+    if (clips) {
+        const float x0 = std::max(clip.x, bounds.x), y0 = std::max(clip.y, bounds.y);
+        const float x1 = std::min(clip.x + clip.w, bounds.x + bounds.w);
+        const float y1 = std::min(clip.y + clip.h, bounds.y + bounds.h);
+        inner = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
+    for (const auto& child : e.children()) {
+        scanTree(*child, place.value(), toCanvas, local, size, inner);
+    }
+    scanViewports_.resize(viewportsBefore);
 }
 
 std::uint64_t ElementRenderer::scan(Screens& screens, const CanvasViewport& viewport) {
     seen_.clear();
-    seenVersion_ = Element::treeVersion();
+    scanViewports_.clear();
     Hasher frame;
     frame.add(viewport.scale());
     frame.add(viewport.canvasToWindow({0, 0}));
     const Rect canvas{0, 0, kCanvasSize.x, kCanvasSize.y};
+    // Anything may be drawn beyond the canvas (the window's margins): the clip starts unbounded.
+    const Rect everywhere{-1e7f, -1e7f, 2e7f, 2e7f};
     for (const Element* root : screens.roots()) {
-        scanTree(*root, frame.value(), Affine2{}, canvas, kCanvasSize);
+        scanTree(*root, frame.value(), Affine2{}, canvas, kCanvasSize, everywhere);
     }
     for (const Seen& s : seen_) {
         frame.add(s.hash);
@@ -258,54 +283,214 @@ std::uint64_t ElementRenderer::scan(Screens& screens, const CanvasViewport& view
     return frame.value();
 }
 
+namespace {
+
+SDL_Rect uniteRects(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{};
+    SDL_UnionRect(&a, &b, &r);
+    return r;
+}
+
+long long areaOfRect(const SDL_Rect& r) {
+    return (long long)r.w * r.h;
+}
+
+// Collects damaged rectangles: overlapping or nearly touching ones become one, and past a
+// handful the two whose union wastes least are joined, so each part stays one clipped pass.
+class Damage {
+  public:
+    static constexpr size_t kMaxParts = 12;
+    // Two parts closer than this are drawn as one (a pass has a cost of its own), px.
+    static constexpr int kJoin = 24;
+
+    void add(SDL_Rect r) {
+        if (r.w <= 0 || r.h <= 0) {
+            return;
+        }
+        // Absorb every part it touches, then look again: the grown part may touch more.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < parts_.size(); ++i) {
+                SDL_Rect grown{parts_[i].x - kJoin, parts_[i].y - kJoin, parts_[i].w + 2 * kJoin,
+                               parts_[i].h + 2 * kJoin};
+                if (SDL_HasIntersection(&grown, &r)) {
+                    r = uniteRects(r, parts_[i]);
+                    parts_.erase(parts_.begin() + long(i));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        parts_.push_back(r);
+        while (parts_.size() > kMaxParts) {
+            joinCheapestPair();
+        }
+    }
+    const std::vector<SDL_Rect>& parts() const { return parts_; }
+    long long area() const {
+        long long n = 0;
+        for (const SDL_Rect& r : parts_) {
+            n += areaOfRect(r);
+        }
+        return n;
+    }
+
+  private:
+    void joinCheapestPair() {
+        size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (size_t i = 0; i < parts_.size(); ++i) {
+            for (size_t j = i + 1; j < parts_.size(); ++j) {
+                const long long waste = areaOfRect(uniteRects(parts_[i], parts_[j])) -
+                                        areaOfRect(parts_[i]) - areaOfRect(parts_[j]);
+                if (best < 0 || waste < best) {
+                    best = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        const SDL_Rect joined = uniteRects(parts_[bi], parts_[bj]);
+        parts_.erase(parts_.begin() + long(bj));
+        parts_.erase(parts_.begin() + long(bi));
+        add(joined);
+    }
+    std::vector<SDL_Rect> parts_;
+};
+
+}  // namespace
+
+SDL_Rect ElementRenderer::areaOf(const Seen& s, const CanvasViewport& vp, int outW,
+                                 int outH) const {
+    const float x0 = std::max(s.clip.x, s.bounds.x), y0 = std::max(s.clip.y, s.bounds.y);
+    const float x1 = std::min(s.clip.x + s.clip.w, s.bounds.x + s.bounds.w);
+    const float y1 = std::min(s.clip.y + s.clip.h, s.bounds.y + s.bounds.h);
+    SDL_Rect r{0, 0, 0, 0};
+    if (x1 > x0 && y1 > y0) {
+        const Vec2 a = vp.canvasToWindow({x0, y1});
+        const Vec2 b = vp.canvasToWindow({x1, y0});
+        // Two pixels more on every side: filtering reaches a little beyond a picture's edge.
+        r.x = static_cast<int>(std::floor(a.x)) - 2;
+        r.y = static_cast<int>(std::floor(a.y)) - 2;
+        r.w = static_cast<int>(std::ceil(b.x)) + 2 - r.x;
+        r.h = static_cast<int>(std::ceil(b.y)) + 2 - r.y;
+    }
+    if (s.ink.w > 0 && s.ink.h > 0) {
+        // A text's ink may leave its rect but never its clip.
+        const Vec2 a = vp.canvasToWindow({s.clip.x, s.clip.y + s.clip.h});
+        const Vec2 b = vp.canvasToWindow({s.clip.x + s.clip.w, s.clip.y});
+        const SDL_Rect clip{static_cast<int>(std::floor(std::max(a.x, -1e6f))),
+                            static_cast<int>(std::floor(std::max(a.y, -1e6f))),
+                            static_cast<int>(std::ceil(std::min(b.x - a.x, 2e6f))) + 1,
+                            static_cast<int>(std::ceil(std::min(b.y - a.y, 2e6f))) + 1};
+        SDL_Rect ink{};
+        if (SDL_IntersectRect(&s.ink, &clip, &ink)) {
+            r = r.w > 0 ? uniteRects(r, ink) : ink;
+        }
+    }
+    const SDL_Rect out{0, 0, outW, outH};
+    SDL_Rect part{0, 0, 0, 0};
+    if (r.w <= 0 || !SDL_IntersectRect(&r, &out, &part)) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    return part;
+}
+
 float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewport, bool full) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const SDL_Rect out{0, 0, outW, outH};
+    // A text's ink: kept from the frame that drew it while it is unchanged, else laid out now.
+    const auto inkOf = [&](Seen& s) {
+        Corners c{};
+        if (layText(*s.element, *s.text, viewport, c) == nullptr) {
+            s.ink = SDL_Rect{0, 0, 0, 0};
+            return;
+        }
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const Vec2& v : c) {
+            const Vec2 w = viewport.canvasToWindow(v);
+            x0 = std::min(x0, w.x);
+            x1 = std::max(x1, w.x);
+            y0 = std::min(y0, w.y);
+            y1 = std::max(y1, w.y);
+        }
+        s.ink = SDL_Rect{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                         static_cast<int>(std::ceil(x1 - x0)) + 5,
+                         static_cast<int>(std::ceil(y1 - y0)) + 5};
+    };
     // What changed: every element whose own or an ancestor's look differs, where it was and
-    // where it is. A change of the trees, or a text (its ink may leave its rect), draws all.
-    Rect region{};
-    full = full || seenVersion_ != drawnVersion_ || seen_.size() != drawn_.size();
-    for (size_t i = 0; i < seen_.size() && !full; ++i) {
-        const Seen& now = seen_[i];
-        const Seen& before = drawn_[i];
-        if (now.element != before.element) {
-            full = true;
-        } else if (now.hash != before.hash) {
-            full = now.text || before.text;
-            region = unite(unite(region, before.bounds), now.bounds);
+    // where it is; elements that came or went; siblings whose order changed.
+    Damage damage;
+    const bool same =
+        !full && seen_.size() == drawn_.size() &&
+        std::equal(seen_.begin(), seen_.end(), drawn_.begin(), [](const Seen& a, const Seen& b) {
+            return a.element == b.element && a.hash == b.hash;
+        });
+    if (same) {
+        for (size_t i = 0; i < seen_.size(); ++i) {
+            seen_[i].ink = drawn_[i].ink;
         }
-    }
-    SDL_Rect part{0, 0, outW, outH};
-    if (!full && (region.w <= 0 || region.h <= 0)) {
-        part = SDL_Rect{0, 0, 0, 0};  // nothing changed
-    } else if (!full) {
-        const Vec2 a = viewport.canvasToWindow({region.x, region.y + region.h});
-        const Vec2 b = viewport.canvasToWindow({region.x + region.w, region.y});
-        // Two pixels more on every side: filtering reaches a little beyond a picture's edge.
-        SDL_Rect r{static_cast<int>(std::floor(a.x)) - 2, static_cast<int>(std::floor(a.y)) - 2, 0,
-                   0};
-        r.w = static_cast<int>(std::ceil(b.x)) + 2 - r.x;
-        r.h = static_cast<int>(std::ceil(b.y)) + 2 - r.y;
-        SDL_Rect out{0, 0, outW, outH};
-        if (!SDL_IntersectRect(&r, &out, &part)) {
-            part = SDL_Rect{0, 0, 0, 0};
+    } else {
+        std::unordered_map<const Element*, size_t> before;
+        if (!full) {
+            before.reserve(drawn_.size());
+            for (size_t i = 0; i < drawn_.size(); ++i) {
+                before.emplace(drawn_[i].element, i);
+            }
         }
-        // Much of the screen moved: one plain pass costs less than a clipped one.
-        if (float(part.w) * float(part.h) > 0.4f * float(outW) * float(outH)) {
-            part = out;
+        std::vector<char> matched(drawn_.size(), 0);
+        long lastIndex = -1;
+        for (Seen& s : seen_) {
+            const auto it = full ? before.end() : before.find(s.element);
+            Seen* old = it != before.end() ? &drawn_[it->second] : nullptr;
+            const bool kept = old != nullptr && old->hash == s.hash;
+            if (s.text != nullptr) {
+                if (kept) {
+                    s.ink = old->ink;
+                } else {
+                    inkOf(s);
+                }
+            }
+            if (full) {
+                continue;
+            }
+            // Drawn in a different order than before: it may now cover what covered it.
+            const bool reordered = old != nullptr && long(it->second) < lastIndex;
+            if (old != nullptr) {
+                matched[it->second] = 1;
+                lastIndex = std::max(lastIndex, long(it->second));
+            }
+            if (!kept || reordered) {
+                damage.add(areaOf(s, viewport, outW, outH));
+                if (old != nullptr) {
+                    damage.add(areaOf(*old, viewport, outW, outH));
+                }
+            }
+        }
+        for (size_t i = 0; i < drawn_.size() && !full; ++i) {
+            if (matched[i] == 0) {
+                damage.add(areaOf(drawn_[i], viewport, outW, outH));  // gone
+            }
         }
     }
     drawn_ = seen_;
-    drawnVersion_ = seenVersion_;
-    if (part.w <= 0 || part.h <= 0) {
+    parts_ = damage.parts();
+    // Much of the screen changed: one plain pass costs less than clipped ones.
+    if (full || damage.area() * 2 > areaOfRect(out)) {
+        parts_.assign(1, out);
+    }
+    if (parts_.empty()) {
         return 0;
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (part.w == outW && part.h == outH) {
+    if (parts_.size() == 1 && parts_[0].w == outW && parts_[0].h == outH) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderClear(renderer_);
         render(screens, viewport);
-    } else {
+        return 1;
+    }
+    for (const SDL_Rect& part : parts_) {
         // Black under the part, set rather than blended, then everything clipped to it.
         SDL_RenderSetClipRect(renderer_, &part);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -314,9 +499,9 @@ float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewp
         baseClip_ = &part;
         render(screens, viewport);
         baseClip_ = nullptr;
-        SDL_RenderSetClipRect(renderer_, nullptr);
     }
-    return float(part.w) * float(part.h) / (float(outW) * float(outH));
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return float(damage.area()) / float(areaOfRect(out));
 }
 
 void ElementRenderer::endFrame() {
@@ -442,14 +627,15 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
     drawQuad(texture, cornersOf(m, local), colors, vp, opaque);
 }
 
-void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasViewport& vp) {
+const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& text,
+                                                 const CanvasViewport& vp, Corners& corners) {
     if (text.text.empty() || text.fontSize <= 0 || text.color.a <= 0) {
-        return;
+        return nullptr;
     }
     const Affine2 m = e.rect().localToCanvas();
     const Rect local = e.rect().localRect();
     if (m.determinant() == 0) {
-        return;
+        return nullptr;
     }
     const Vec2 px = pixelScale(m, vp);
     // Glyphs are rasterised at the size they appear, so scaled-up labels stay sharp.
@@ -464,7 +650,7 @@ void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasV
         column == 0 ? LineAlign::Left : (column == 1 ? LineAlign::Center : LineAlign::Right);
     const auto* entry = texts_.get(text.text, pixelSize, text.bold, wrap, lines);
     if (entry == nullptr) {
-        return;
+        return nullptr;
     }
     const float w = entry->width / std::max(px.x, 1e-3f);
     const float h = entry->height / unit;
@@ -480,8 +666,18 @@ void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasV
     } else if (row == 2) {
         y = local.y;
     }
+    corners = cornersOf(m, Rect{x, y, w, h});
+    return entry;
+}
+
+void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasViewport& vp) {
+    Corners corners{};
+    const auto* entry = layText(e, text, vp, corners);
+    if (entry == nullptr) {
+        return;
+    }
     const SDL_Color c = toSdl(text.color);
-    drawQuad(entry->texture, cornersOf(m, Rect{x, y, w, h}), Colors{c, c, c, c}, vp);
+    drawQuad(entry->texture, corners, Colors{c, c, c, c}, vp);
 }
 
 void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
@@ -490,6 +686,21 @@ void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, con
     for (size_t i = 0; i < 4; ++i) {
         const Vec2 w = vp.canvasToWindow(corners[i]);
         p[i] = SDL_FPoint{w.x, w.y};
+    }
+    if (baseClip_ != nullptr) {
+        // Drawing one part of the output: what lies wholly outside it is not even queued.
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (const SDL_FPoint& q : p) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        const SDL_Rect& c = *baseClip_;
+        if (x1 < float(c.x) - 1 || y1 < float(c.y) - 1 || x0 > float(c.x + c.w) + 1 ||
+            y0 > float(c.y + c.h) + 1) {
+            return;
+        }
     }
     const bool oneColour = std::all_of(colors.begin(), colors.end(), [&](SDL_Color c) {
         return c.r == colors[0].r && c.g == colors[0].g && c.b == colors[0].b && c.a == colors[0].a;

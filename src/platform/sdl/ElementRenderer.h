@@ -35,11 +35,14 @@ class ElementRenderer {
     /// Looks at what the screens would draw now (kept for drawChanged()); returns its
     /// fingerprint, equal for equal frames (as sceneHash()).
     std::uint64_t scan(Screens& screens, const CanvasViewport& viewport);
-    /// Draws the last scan() into a renderer that keeps its picture between frames (the
-    /// software one): only the region that changed since the previous drawChanged(), or
-    /// everything when `full`, the trees changed, a text changed or much moved. Returns the
-    /// fraction of the output drawn (1 = all).
+    /// Draws the last scan() into a target that keeps its picture between frames (the software
+    /// renderer's window, or a kept texture): only the rectangles where something changed since
+    /// the previous drawChanged() (an element's old and new place, a text's old and new ink,
+    /// clipped to its scroll views), or everything when `full` or when they cover over half of
+    /// the output. Returns the fraction of the output drawn (1 = all).
     float drawChanged(Screens& screens, const CanvasViewport& viewport, bool full);
+    /// The rectangles the last drawChanged() drew, in output pixels.
+    const std::vector<SDL_Rect>& lastParts() const { return parts_; }
     /// A fingerprint of everything render() would draw (shown elements, their rects, pictures,
     /// colours, texts, clipping): equal fingerprints draw equal frames, so one can be skipped.
     static std::uint64_t sceneHash(Screens& screens, const CanvasViewport& viewport);
@@ -57,6 +60,9 @@ class ElementRenderer {
     void drawElement(const Element& e, const CanvasViewport& vp, std::vector<SDL_Rect>& clips);
     void drawImage(const Element& e, const Image& image, const CanvasViewport& vp);
     void drawText(const Element& e, const Text& text, const CanvasViewport& vp);
+    // The text's texture and canvas corners as drawText() places them; null if nothing shows.
+    const TextCache::Entry* layText(const Element& e, const Text& text, const CanvasViewport& vp,
+                                    Corners& corners);
     void drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
                   const CanvasViewport& vp, bool opaque = false);
     // Draws a textured rectangle (window corners as drawQuad) with one tint by copying the
@@ -67,20 +73,26 @@ class ElementRenderer {
                   std::vector<SDL_Rect>& clips);
     void popClip(std::vector<SDL_Rect>& clips);
 
-    // One shown element as scan() saw it: its fingerprint (with its ancestors') and bounds.
+    // One shown element as scan() saw it: its fingerprint (with its ancestors'), bounds and the
+    // clip of the scroll views and masks above it.
     struct Seen {
         const Element* element;
         std::uint64_t hash;
-        Rect bounds;  // canvas
-        bool text;    // draws a text (whose ink may leave its rect)
+        Rect bounds;       // canvas
+        Rect clip;         // canvas
+        const Text* text;  // the text it draws (whose ink may leave its rect), or null
+        SDL_Rect ink{};    // output pixels covered by that text when last drawn
     };
     void scanTree(const Element& e, std::uint64_t parentHash, const Affine2& parentToCanvas,
-                  Rect parentLocal, Vec2 parentSize);
+                  Rect parentLocal, Vec2 parentSize, Rect clip);
+    // Output pixels an element covers (bounds and ink) inside its clip, padded for filtering.
+    SDL_Rect areaOf(const Seen& s, const CanvasViewport& vp, int outW, int outH) const;
 
     SDL_Renderer* renderer_;
-    std::vector<Seen> seen_, drawn_;  // this scan, and what the picture on screen shows
-    std::uint64_t seenVersion_ = 0, drawnVersion_ = ~0ull;
-    const SDL_Rect* baseClip_ = nullptr;  // while drawing a part of the output
+    std::vector<Seen> seen_, drawn_;             // this scan, and what the picture on screen shows
+    std::vector<const Element*> scanViewports_;  // scroll viewports met while scanning
+    std::vector<SDL_Rect> parts_;                // drawn by the last drawChanged()
+    const SDL_Rect* baseClip_ = nullptr;         // while drawing a part of the output
     PictureCache pictures_;
     TextCache texts_;
     std::vector<const Element*> viewports_;  // scroll viewports of the ancestors being drawn

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/Engine.h"
@@ -22,6 +23,30 @@ constexpr double kRestPeriod = 0.1;
 constexpr int kSettleFrames = 10;
 // Shortest time between two frames when input wakes the loop early, s.
 constexpr double kMinFrameGap = 0.004;
+
+// The GL driver's name when it is a rasteriser on the CPU (Mesa's llvmpipe, softpipe or swrast,
+// SwiftShader), else empty. Asked of the context SDL's GL renderers leave current.
+std::string cpuRasteriser(const SDL_RendererInfo& info) {
+    if (info.name == nullptr || std::strncmp(info.name, "opengl", 6) != 0) {
+        return {};
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return {};
+    }
+    const std::string driver = reinterpret_cast<const char*>(name);
+    for (const char* cpu :
+         {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"}) {
+        if (driver.find(cpu) != std::string::npos) {
+            return driver;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 SdlApp::SdlApp(SdlAppOptions options) {
@@ -103,11 +128,36 @@ SdlApp::SdlApp(SdlAppOptions options) {
         throw std::runtime_error("cannot create renderer: " + error);
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        keepsPicture_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        Log::info(std::string("renderer: ") + info.name +
-                  ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? ", vsync" : ", no vsync"));
+    SDL_GetRendererInfo(renderer_, &info);
+    std::string why;
+    const std::string rasteriser = cpuRasteriser(info);
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!rasteriser.empty() && (asked == nullptr || *asked == '\0')) {
+        // A GL driver that rasterises on the CPU redraws the whole window every frame on its
+        // threads; SDL's software renderer keeps the window's pixels and draws only what changed.
+        SDL_Renderer* software = nullptr;
+        SDL_DestroyRenderer(renderer_);
+        software = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = software != nullptr ? software
+                                        : SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        why = std::string(", chosen over ") + info.name + " because its GL driver (" + rasteriser +
+              ") draws on the CPU";
+        if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) {
+            info = SDL_RendererInfo{};
+        }
     }
+    if (renderer_ == nullptr) {
+        const std::string error = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot create renderer: " + error);
+    }
+    keepsPicture_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // A renderer whose window forgets its picture draws into a texture that keeps it.
+    persistent_ = !keepsPicture_ && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    Log::info(std::string("renderer: ") + (info.name != nullptr ? info.name : "?") +
+              ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? ", vsync" : ", no vsync") +
+              (persistent_ ? ", drawing into a kept texture" : "") + why);
     drawer_ = std::make_unique<ElementRenderer>(renderer_);
     // New picture sizes are rasterised off the main thread: no frame waits for one.
     drawer_->pictures().setBackground(true);
@@ -115,6 +165,9 @@ SdlApp::SdlApp(SdlAppOptions options) {
 
 SdlApp::~SdlApp() {
     drawer_.reset();
+    if (kept_ != nullptr) {
+        SDL_DestroyTexture(kept_);
+    }
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -186,6 +239,28 @@ void SdlApp::pollEvents(Engine& engine) {
     }
 }
 
+bool SdlApp::keptTexture(const CanvasViewport&) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (kept_ != nullptr && w == keptW_ && h == keptH_) {
+        return true;
+    }
+    if (kept_ != nullptr) {
+        SDL_DestroyTexture(kept_);
+    }
+    kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (kept_ == nullptr) {
+        Log::warning(std::string("cannot keep the picture in a texture: ") + SDL_GetError());
+        persistent_ = false;
+        return false;
+    }
+    SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+    keptW_ = w;
+    keptH_ = h;
+    keptFresh_ = true;
+    return true;
+}
+
 bool SdlApp::frame(Engine& engine, float dt) {
     pollEvents(engine);
     if (quit_) {
@@ -208,6 +283,13 @@ bool SdlApp::frame(Engine& engine, float dt) {
         // The software renderer draws into the window's own pixels, which stay between
         // frames: only what changed is drawn again.
         lastDrawn_ = drawer_->drawChanged(engine.screens(), output, redraw_);
+    } else if (persistent_ && keptTexture(output)) {
+        SDL_SetRenderTarget(renderer_, kept_);
+        lastDrawn_ = drawer_->drawChanged(engine.screens(), output, redraw_ || keptFresh_);
+        keptFresh_ = false;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderSetClipRect(renderer_, nullptr);

@@ -95,6 +95,9 @@ class SdlApp {
   private:
     void pollEvents(Engine& engine);
     void notePlace();  // remembers the normal window's place after a move or resize
+    // The kept texture at the output's size (made again, and marked fresh, when that changes);
+    // false if the renderer cannot make one.
+    bool keptTexture(const CanvasViewport& output);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -105,6 +108,10 @@ class SdlApp {
     bool redraw_ = true;         // the window lost its picture (exposed, resized, reset)
     int settleFrames_ = 0;       // frames still to draw after a window event
     bool keepsPicture_ = false;  // software renderer: the window's pixels stay between frames
+    bool persistent_ = false;    // other renderers: frames are drawn into kept_, then copied
+    SDL_Texture* kept_ = nullptr;
+    int keptW_ = 0, keptH_ = 0;
+    bool keptFresh_ = false;  // kept_ was just made and holds nothing yet
     float lastDrawn_ = 0;
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;

@@ -325,6 +325,19 @@ void SdlAudio::setVolume(int voice, float volume) {
         voices_[size_t(voice)].volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
+void SdlAudio::holdDevice() {
+    // Once paused, SDL fills the device with silence and never calls the callback again.
+    if (open_)
+        SDL_PauseAudioDevice(device_, 1);
+}
+
+void SdlAudio::pull(Sint16* out, int frames) {
+    if (!open_ || frames <= 0)
+        return;
+    DeviceLock lock(device_);
+    mix(reinterpret_cast<Uint8*>(out), frames * int(2 * sizeof(Sint16)));
+}
+
 void SdlAudio::callback(void* self, Uint8* stream, int len) {
     static_cast<SdlAudio*>(self)->mix(stream, len);
 }

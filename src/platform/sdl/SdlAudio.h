@@ -77,6 +77,12 @@ class SdlAudio : public AudioBackend {
     long long streamFrames() const;
     /// Stops writing the capture file and closes it (also done by the destructor).
     void stopCapture();
+    /// Stops the device asking for buffers: from then on each buffer is mixed by pull(), so a
+    /// test or benchmark runs the output stream on a clock of its own.
+    void holdDevice();
+    /// Mixes the next `frames` output frames (interleaved stereo, 16-bit) into `out` exactly as
+    /// the device's callback does; only after holdDevice().
+    void pull(Sint16* out, int frames);
 
   private:
     enum class State { Queued, Ready, Failed };

@@ -237,9 +237,9 @@ int buildCatalogue(const fs::path& catalogue, const fs::path& songsDir, const fs
 
 fs::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return fs::path(xdg) / "SixStrings" / "SixStrings";
+        return fs::path(xdg) / "SixStrings";
     const char* home = std::getenv("HOME");
-    return fs::path(home ? home : ".") / ".local" / "share" / "SixStrings" / "SixStrings";
+    return fs::path(home ? home : ".") / ".local" / "share" / "SixStrings";
 }
 
 std::optional<Songlist> readCatalogue(const fs::path& assetsDir, const fs::path& dataDir) {

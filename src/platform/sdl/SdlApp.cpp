@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlApp.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -61,13 +63,56 @@ SdlApp::SdlApp(SdlAppOptions options) {
     // The software renderer's window pixels go to the screen as they are; SDL would otherwise
     // upload all of them to a GL texture every frame (a full core on a GPU-less machine).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowPlace p{options.x,
+                  options.y,
+                  std::max(options.width, options.minWidth),
+                  std::max(options.height, options.minHeight),
+                  options.maximized,
+                  options.fullscreen};
+    if (p.x != int(SDL_WINDOWPOS_CENTERED) || p.y != int(SDL_WINDOWPOS_CENTERED)) {
+        // A place remembered on a display that is gone would open the window out of sight.
+        const SDL_Rect want{p.x, p.y, p.width, p.height};
+        bool visible = false;
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds{};
+            SDL_Rect overlap{};
+            if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 &&
+                SDL_IntersectRect(&want, &bounds, &overlap) == SDL_TRUE && overlap.w >= 100 &&
+                overlap.h >= 100) {
+                visible = true;
+            }
+        }
+        if (!visible) {
+            p.x = p.y = SDL_WINDOWPOS_CENTERED;
+        }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (p.maximized) {
+        flags |= SDL_WINDOW_MAXIMIZED;
+    }
+    if (p.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow(options.title.c_str(), p.x, p.y, p.width, p.height, flags);
     if (window_ == nullptr) {
         const std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot open window: " + error);
+    }
+    if (options.minWidth > 0 && options.minHeight > 0) {
+        SDL_SetWindowMinimumSize(window_, options.minWidth, options.minHeight);
+    }
+    normal_ = p;
+    if (!p.maximized && !p.fullscreen) {
+        notePlace();
+    }
+    if (!options.iconFile.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            Log::warning(std::string("no window icon: ") + IMG_GetError());
+        }
     }
     // Vsync where the driver offers it: presenting never outruns the display.
     renderer_ =
@@ -130,6 +175,23 @@ SdlApp::~SdlApp() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlApp::notePlace() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) != 0) {
+        return;
+    }
+    SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+    SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
+}
+
+WindowPlace SdlApp::place() const {
+    WindowPlace p = normal_;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    p.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    p.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    return p;
+}
+
 std::unique_ptr<SdlDevice> SdlApp::makeDevice(std::optional<std::filesystem::path> dataDir) {
     return std::make_unique<SdlDevice>(window_, std::move(dataDir));
 }
@@ -186,6 +248,11 @@ void SdlApp::dispatch(Engine& engine, const SDL_Event& event) {
             // Exposed, resized, shown or restored: the window's picture must be drawn again, and
             // for a few frames more, since the system may still be settling the window's size.
             redraw_ = true;
+            if (event.type == SDL_WINDOWEVENT &&
+                (event.window.event == SDL_WINDOWEVENT_MOVED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                notePlace();
+            }
             settleFrames_ = kSettleFrames;
         } else {
             input_->handle(event, windowViewport(), time);

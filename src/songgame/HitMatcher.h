@@ -34,6 +34,8 @@ class HitMatcher : public engine::Component, public StringTouchJudge {
     /// True if the game clock lies within hitWindowScale seconds of latestNoteObj's due time,
     /// on either side alike.
     bool isHitInWindow() const;
+    /// Real seconds from latestNoteObj's time to now, less the calibrated latency (+ late).
+    double touchOffset() const;
     /// True if string strPos is one latestNoteObj covers.
     bool isHitInArea(int strPos) const;
 };

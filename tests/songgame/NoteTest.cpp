@@ -18,10 +18,9 @@ TEST_F(SongGameTest, ANoteIsOverTheHitLineWhenDueAndGoneAfterItsMiss) {
     runTo(dueAt(44100));
     ASSERT_EQ(spawner().livingNotes.size(), 1u);
     engine::Element& note = spawner().livingNotes.front()->element();
-    // Created on the first tick past the look-ahead point: at most one frame's travel short.
+    // Placed by the game clock, which runTo leaves within one frame past the due time.
     const float x = note.rect().anchoredPosition.x;
-    EXPECT_GE(x, -2.24f * speed - 0.5f);
-    EXPECT_LE(x, -2.24f * speed + speed / 60 + 0.5f);
+    EXPECT_NEAR(x, -2.24f * speed, speed / 60 + 0.5f);
     EXPECT_EQ(note.rect().anchoredPosition.y, TransfromBank::Instance().posStr3.y);
     // Its centre is on the hit line, over string 3.
     const engine::Vec2 centre = note.rect().canvasRect().center();

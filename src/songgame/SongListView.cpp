@@ -9,6 +9,7 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
+#include "platform/ScrollRect.h"
 #include "songgame/SongListController.h"
 #include "songgame/SongPreview.h"
 
@@ -64,8 +65,20 @@ void SongListView::update(float dt) {
 }
 
 void SongListView::bindRows() {
-    // Each row's listen button previews its song (rows are made by the list controller).
+    auto* scroll = list->scrollRect != nullptr
+                       ? list->scrollRect->getComponent<engine::ScrollRect>()
+                       : nullptr;
+    // Each row's listen button previews its song (rows are made by the list controller); a
+    // tap on a row's button scrolls the whole row into view first.
     for (size_t i = 0; i < list->songItems.size(); ++i) {
+        engine::Element* row = list->songItems[i];
+        for (const std::string& name : {"SongPlay_" + std::to_string(i), std::string("SongListen")})
+            if (engine::Element* b = row->find(name))
+                if (auto* bt = b->getComponent<engine::Button>())
+                    bt->addListener([scroll, row] {
+                        if (scroll != nullptr)
+                            scroll->scrollIntoView(*row);
+                    });
         engine::Element* listen = list->songItems[i]->find("SongListen");
         auto* bt = listen != nullptr ? listen->getComponent<engine::Button>() : nullptr;
         if (bt == nullptr)

@@ -72,27 +72,27 @@ Element& buildSongPanel(Element& root) {
     auto& closeBt = close.element().addComponent<engine::Button>();
 
     // The tune's own voice under the strums: on unless the player turned it off.
-    auto& melody = ui::image(panel, "MelodyToggle", "Images/ButtonDark", {-470, 392}, {220, 64});
+    auto& melody = ui::image(panel, "MelodyToggle", "Images/ButtonDark", {-105, 242}, {200, 56});
     melody.raycastTarget = true;
     auto& melodyOn = ui::litToggle(melody.element(), "On", "Images/ButtonTeal");
-    ui::text(melody.element(), "Label", "Melody", 30, {0, 0}, {220, 64}, ui::kLight, true);
+    ui::text(melody.element(), "Label", "Melody", 28, {0, 0}, {200, 60}, ui::kLight, true);
     melodyOn.setIsOn(Controller::MelodyVoice::enabled(), false);
     melodyOn.addListener([](bool on) { Controller::MelodyVoice::setEnabled(on); });
 
     // Search, order and difficulty over the list.
-    auto& search = ui::image(panel, "SongSearch", "Images/ButtonDark", {-330, 305}, {480, 60});
+    auto& search = ui::image(panel, "SongSearch", "Images/ButtonDark", {-400, 242}, {340, 56});
     search.raycastTarget = true;
-    auto& searchText = ui::text(search.element(), "Text", "", 28, {0, 0}, {440, 50}, ui::kLight);
+    auto& searchText = ui::text(search.element(), "Text", "", 28, {0, 0}, {300, 50}, ui::kLight);
     searchText.alignment = engine::TextAlign::MiddleLeft;
     searchText.wrap = false;
     auto& searchBt = search.element().addComponent<engine::Button>();
-    auto& sortBt = ui::button(panel, "SongSort", "Images/ButtonDark", "", {175, 305}, {260, 60},
+    auto& sortBt = ui::button(panel, "SongSort", "Images/ButtonDark", "", {175, 242}, {260, 56},
                               ui::kLight, 26);
-    auto& filterBt = ui::button(panel, "SongFilter", "Images/ButtonDark", "", {445, 305}, {250, 60},
+    auto& filterBt = ui::button(panel, "SongFilter", "Images/ButtonDark", "", {445, 242}, {250, 56},
                                 ui::kLight, 26);
 
     Element& view = panel.createChild("SongScroll");
-    ui::place(view, {0, -80}, {1140, 690});
+    ui::place(view, {0, -120}, {1140, 640});
     view.addComponent<engine::RectMask>();
     auto& viewHit = view.addComponent<engine::Image>();
     viewHit.color = {0, 0, 0, 0};  // invisible, but a drag anywhere in the list scrolls it

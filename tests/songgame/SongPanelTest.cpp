@@ -201,3 +201,28 @@ TEST_F(SongGameTest, AListenButtonPlaysTheSongsOpeningUntilStoppedOrPlayed) {
     h->step();
     EXPECT_EQ(preview.playingID(), -1);
 }
+
+TEST_F(SongGameTest, TappingAPartlyHiddenRowScrollsItIntoView) {
+    std::vector<TestSong> songs;
+    for (int i = 0; i < 10; ++i)
+        songs.push_back(song("row" + std::to_string(i)));
+    loadGuitarWith(songs);
+    list().showSongPanel();
+    h->step();
+    // Scrolled a little: the first row is cut by the list's upper edge.
+    list().listContent->rect().anchoredPosition.y += 40;
+    engine::Element::touchTree();
+    h->step();
+    const engine::Rect view = el("SongScroll").rect().canvasRect();
+    engine::Element& row = *list().songItems[0];
+    const engine::Rect before = row.rect().canvasRect();
+    ASSERT_GT(before.y + before.h, view.y + view.h) << "the first row starts cut";
+    ASSERT_LT(before.y, view.y + view.h);
+    // A tap on the part of its PLAY button that shows.
+    const engine::Rect play = el("SongPlay_0").rect().canvasRect();
+    h->tap({play.x + play.w / 2, (play.y + std::min(play.y + play.h, view.y + view.h)) / 2});
+    const engine::Rect after = row.rect().canvasRect();
+    EXPECT_GE(after.y, view.y - 0.5f);
+    EXPECT_LE(after.y + after.h, view.y + view.h + 0.5f);
+    EXPECT_TRUE(game().isGameStart) << "and the tap still plays it";
+}

@@ -11,6 +11,8 @@
 #include <iostream>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/FileIo.h"
 #include "foundation/JsonRecord.h"
 #include "platform/Log.h"
@@ -42,6 +44,13 @@ fs::path tempFolder(const fs::path& parent) {
     if (!mkdtemp(tmpl.data()))
         return {};
     return tmpl;
+}
+
+// Text as a JSON record keeps it: valid UTF-8, anything else replaced by U+FFFD.
+std::string asStored(const std::string& text) {
+    const std::string json =
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json::parse(json).get<std::string>();
 }
 
 bool looksLikeAbc(const fs::path& file) {
@@ -284,6 +293,9 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
         name = source->title;
     if (name.empty() || name == "note track")
         name = file.stem().string();
+    // Stored as the catalogue stores it (bytes that are no UTF-8 become U+FFFD), so the same
+    // file imported again finds its song instead of adding a second one.
+    name = asStored(name);
 
     // The catalogue as the app reads it: the persistent copy, made from the packaged one.
     const fs::path catalogue = dataDir / "Songs.json";
@@ -292,7 +304,7 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
         return fail("cannot read Songs.json");
     Song song;
     song.name = name;
-    song.genre = options.genre;
+    song.genre = asStored(options.genre);
     song.sampleRate = kSampleRate;
     // A song imported again under its name is replaced in place (keeping its ID and stars);
     // another song whose name gives the same folder name gets a numbered one.

@@ -89,8 +89,12 @@ TEST_F(Import, AbcAndMidiFilesBecomePlayableSongs) {
     EXPECT_EQ(s.genre, "My songs");
     EXPECT_EQ(s.path, "UserSongs/hot_cross_buns/");
     engine::Resources res(assets);
+    engine::Log::clear();
     const auto check = Logic::checkSong(s, int(packaged), res, data, "Acoustic");
     EXPECT_TRUE(check) << check.reason;
+    // An imported song's tracks are found where they live: no packaged file is missed.
+    for (const auto& line : engine::Log::lines())
+        EXPECT_EQ(line.text.find("Missing resource"), std::string::npos) << line.text;
     EXPECT_EQ(pickedPitchClasses(s), kTune);
 
     // Imported again, at the default level (chords found: picks and strums): replaced in place.
@@ -274,4 +278,15 @@ TEST_F(Import, OddFileNamesImportOnceAndPrintEscaped) {
     const std::string printed = *engine::readFile(out);
     EXPECT_EQ(printed.find('\x1b'), std::string::npos) << printed;
     EXPECT_NE(printed.find("\\x1B]0;evil\\x07"), std::string::npos) << printed;
+}
+
+TEST_F(Import, ADamagedCatalogueCopyIsKeptAndTheImportGoesOn) {
+    fs::create_directories(data);
+    std::ofstream(data / "Songs.json") << R"({"songList":[{"name":"cut)";
+    ASSERT_EQ(tool({"import", kFixture}), 0);
+    EXPECT_EQ(list().size(), packaged + 1);
+    size_t kept = 0;
+    for (const auto& f : fs::directory_iterator(data))
+        kept += f.path().filename().string().rfind("Songs.json.damaged-", 0) == 0;
+    EXPECT_EQ(kept, 1u);
 }

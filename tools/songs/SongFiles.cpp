@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/CatalogueDao.h"
 #include "foundation/FileIo.h"
 #include "foundation/JsonRecord.h"
 #include "platform/Log.h"
@@ -242,14 +243,28 @@ fs::path defaultDataDir() {
 }
 
 std::optional<Songlist> readCatalogue(const fs::path& assetsDir, const fs::path& dataDir) {
+    auto packaged = [&]() -> std::optional<Songlist> {
+        auto text = engine::readFile(assetsDir / "Songs.json");
+        return text ? Util::FromJson<Songlist>(*text, "Songs.json") : std::nullopt;
+    };
+    if (dataDir.empty())
+        return packaged();
+    const fs::path copy = dataDir / "Songs.json";
+    std::error_code ec;
+    if (!fs::exists(copy, ec))
+        return packaged();
+    // As the app reads it: a damaged or oversized copy is kept aside and the packaged list
+    // used, so an import never stops at a copy nobody can read.
     std::optional<std::string> text;
-    if (!dataDir.empty())
-        text = engine::readFile(dataDir / "Songs.json");
-    if (!text)
-        text = engine::readFile(assetsDir / "Songs.json");
-    if (!text)
-        return std::nullopt;
-    return Util::FromJson<Songlist>(*text, "Songs.json");
+    if (fs::file_size(copy, ec) <= Dao::kMaxCatalogueBytes)
+        text = engine::readFile(copy);
+    if (auto list = text ? Util::FromJson<Songlist>(*text, copy.string()) : std::nullopt) {
+        if (list->songList.size() > Dao::kMaxCatalogueSongs)
+            list->songList.resize(Dao::kMaxCatalogueSongs);
+        return list;
+    }
+    Util::KeepDamagedCopy(copy.string());
+    return packaged();
 }
 
 std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
@@ -324,6 +339,9 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
         if (!taken)
             break;
     }
+    if (replace == list->songList.size() && list->songList.size() >= Dao::kMaxCatalogueSongs)
+        return fail("the song list is full (" + std::to_string(Dao::kMaxCatalogueSongs) +
+                    " songs); import it again under the name of a song it should replace");
     song.ID = int(replace);
     // Written, synced and checked aside first: a refused file leaves a song imported before
     // untouched, and a crash leaves only the staging folder, which the next import sweeps.

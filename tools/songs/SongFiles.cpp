@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Difficulty.h"
 #include "foundation/CatalogueDao.h"
 #include "foundation/FileIo.h"
 #include "foundation/JsonRecord.h"
@@ -21,6 +22,7 @@
 #include "platform/Resources.h"
 #include "songgame/SongCheck.h"
 #include "songgame/SongStore.h"
+#include "songgame/SongDifficulty.h"
 
 extern char** environ;
 
@@ -164,9 +166,12 @@ bool writeTracks(const fs::path& folder, const Arrangement& a) {
         fs::remove(folder / "melody.mid", ec);
     else if (!engine::MidiWriter::save(folder / "melody.mid", {a.melody}, kSampleRate))
         return false;
+    // The beats are the metronome's; a song without them still plays.
     return engine::MidiWriter::save(folder / "strings.mid", {a.strings}, kSampleRate) &&
            engine::MidiWriter::save(folder / "tone.mid", {a.tone}, kSampleRate) &&
-           engine::MidiWriter::save(folder / "bass.mid", {a.bass}, kSampleRate);
+           engine::MidiWriter::save(folder / "bass.mid", {a.bass}, kSampleRate) &&
+           (a.beats.events.empty() ||
+            engine::MidiWriter::save(folder / "beats.mid", {a.beats}, kSampleRate));
 }
 
 std::optional<SongSource> readSongFile(const fs::path& file, std::string* why,
@@ -204,6 +209,7 @@ int buildCatalogue(const fs::path& catalogue, const fs::path& songsDir, const fs
         return faults;
     }
     ChordShapes shapes(chordsDb);
+    std::map<std::string, int> difficulties;
     const std::string prefix = std::string(kPackagedTracks) + "/";
     for (size_t i = 0; i < list->songList.size(); ++i) {
         const Song& song = list->songList[i];
@@ -227,19 +233,23 @@ int buildCatalogue(const fs::path& catalogue, const fs::path& songsDir, const fs
             continue;
         }
         const Arrangement a = arrange(*source, level, shapes, song.sampleRate);
+        difficulties[song.path] =
+            difficultyOf(difficultyParts({a.strings, a.tone, a.bass, a.melody}, song.sampleRate));
         if (a.droppedNotes > 0)
             fault(song.name + ": " + std::to_string(a.droppedNotes) + " notes could not be placed");
         if (!writeTracks(outAssets / song.path, a))
             fault(song.name + ": cannot write its tracks");
     }
+    if (!Logic::writeDifficulties(outAssets / Logic::kDifficultyFile, difficulties))
+        fault("cannot write " + (outAssets / Logic::kDifficultyFile).string());
     return faults;
 }
 
 fs::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return fs::path(xdg) / "SixStrings" / "SixStrings";
+        return fs::path(xdg) / "SixStrings";
     const char* home = std::getenv("HOME");
-    return fs::path(home ? home : ".") / ".local" / "share" / "SixStrings" / "SixStrings";
+    return fs::path(home ? home : ".") / ".local" / "share" / "SixStrings";
 }
 
 std::optional<Songlist> readCatalogue(const fs::path& assetsDir, const fs::path& dataDir) {
@@ -375,6 +385,11 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
     fs::remove_all(stagedDir, ec);
     if (!written)
         return fail("cannot write " + engine::Log::escaped(catalogue.string()));
+    // The list shows how hard it is, like the packaged songs (a lost file only loses that).
+    auto difficulties = Logic::readDifficulties(dataDir / Logic::kDifficultyFile);
+    difficulties[song.path] =
+        difficultyOf(difficultyParts({a.strings, a.tone, a.bass, a.melody}, kSampleRate));
+    Logic::writeDifficulties(dataDir / Logic::kDifficultyFile, difficulties);
     return song;
 }
 

@@ -35,8 +35,9 @@ std::optional<std::string> abcDirective(const std::filesystem::path& abc, const 
 /// A file name part made of the name's letters and digits ("Oh! Susanna" -> "oh_susanna").
 std::string slugOf(const std::string& name);
 
-/// Writes the three tracks to folder/strings.mid, tone.mid, bass.mid, and the tune's voice to
-/// melody.mid where the arrangement has one (removing an older one where not); false on failure.
+/// Writes the three tracks to folder/strings.mid, tone.mid, bass.mid, the tune's voice to
+/// melody.mid where the arrangement has one (removing an older one where not), and the
+/// metronome's beats.mid when it has beats; false on failure.
 bool writeTracks(const std::filesystem::path& folder, const Arrangement& a);
 
 /// The music of a MIDI or ABC file (by extension or an "X:" header), at most

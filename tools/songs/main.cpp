@@ -11,6 +11,7 @@
 #include "SongFiles.h"
 #include "SongScript.h"
 #include "ToneRender.h"
+#include "foundation/DataFolderMove.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "songgame/MelodyVoice.h"
@@ -102,7 +103,15 @@ fs::path assetsDirOf(const Args& a) {
 }
 
 fs::path dataDirOf(const Args& a) {
-    return a.has("--data-dir") ? fs::path(a.get("--data-dir")) : defaultDataDir();
+    if (a.has("--data-dir"))
+        return fs::path(a.get("--data-dir"));
+    // The app's folder, moved up from where earlier builds kept it, as the app does.
+    const fs::path dir = defaultDataDir();
+    const Util::DataFolderMoveResult moved = Util::moveDataFolder(dir / "SixStrings", dir);
+    if (moved.busy)
+        throw std::runtime_error("the data folder " + (dir / "SixStrings").string() +
+                                 " is in use by an older Six Strings; close it first");
+    return dir;
 }
 
 std::string readOrEmpty(const std::string& file) {

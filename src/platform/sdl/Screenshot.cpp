@@ -8,7 +8,10 @@
 
 namespace engine::sdl {
 
-SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width, int height) {
+namespace {
+
+SDL_Surface* draw(const std::vector<const Element*>& roots, int width, int height,
+                  std::vector<DrawnText>* texts) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
@@ -24,6 +27,7 @@ SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width
     {
         // The caches hold textures of this renderer, so they go before it.
         ElementRenderer drawer(renderer);
+        drawer.drawnTexts = texts;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         const CanvasViewport viewport(width, height);
@@ -36,6 +40,19 @@ SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width
     }
     SDL_DestroyRenderer(renderer);
     return surface;
+}
+
+}  // namespace
+
+SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width, int height) {
+    return draw(roots, width, height, nullptr);
+}
+
+std::vector<DrawnText> drawnTextsOf(const std::vector<const Element*>& roots, int width,
+                                    int height) {
+    std::vector<DrawnText> out;
+    SDL_FreeSurface(draw(roots, width, height, &out));
+    return out;
 }
 
 bool saveScreenshot(Screens& screens, const std::filesystem::path& png, int width, int height) {

@@ -362,7 +362,8 @@ TEST_F(ClipsTest, RenderingAgainGivesTheSameBytes) {
     }
     for (const char* jobs : {"1", "4"}) {
         const std::string cmd = std::string("'") + SIX_CLIPRENDER + "' --guitars '" +
-                                SIX_GUITARS_JSON + "' --soundfont '" + SIX_SOUNDFONT + "' --out '" +
+                                SIX_GUITARS_JSON + "' --soundfont '" + SIX_SOUNDFONT +
+                                "' --second-soundfont '" + SIX_SECOND_SOUNDFONT + "' --out '" +
                                 (dir / jobs).string() + "' --jobs " + jobs + " --only " + list +
                                 " 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

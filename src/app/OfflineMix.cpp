@@ -1,7 +1,5 @@
 #include "app/OfflineMix.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +8,7 @@
 
 #include "platform/ClipData.h"
 #include "platform/Log.h"
+#include "platform/WavWriter.h"
 
 namespace app {
 
@@ -91,13 +90,9 @@ bool writeOfflineMix(const std::vector<engine::AudioEvent>& events, engine::Reso
     std::sort(segments.begin(), segments.end(),
               [](const Segment& a, const Segment& b) { return a.from < b.from; });
 
-    SF_INFO info{};
-    info.samplerate = kMixRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(wav.string().c_str(), SFM_WRITE, &info);
-    if (f == nullptr) {
-        error = "cannot write " + wav.string() + ": " + sf_strerror(nullptr);
+    engine::WavWriter out;
+    if (!out.open(wav, kMixRate, 2)) {
+        error = out.error();
         return false;
     }
     std::vector<float> mix(kBlockFrames * 2);
@@ -126,12 +121,14 @@ bool writeOfflineMix(const std::vector<engine::AudioEvent>& events, engine::Reso
         const size_t n = end - begin;
         for (size_t i = 0; i < 2 * n; ++i)
             pcm[i] = short(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
-        ok = sf_writef_short(f, pcm.data(), sf_count_t(n)) == sf_count_t(n);
+        ok = out.write(pcm.data(), n * 2 * sizeof(short));
     }
-    sf_close(f);
-    if (!ok)
-        error = "cannot write all of " + wav.string();
-    return ok;
+    // The header, written on close, claims what reached the disk even when a write fell short.
+    if (!out.close() || !ok) {
+        error = out.error();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace app

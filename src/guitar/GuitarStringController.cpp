@@ -94,19 +94,23 @@ void GuitarStringController::setStrTone(int tone) {
 }
 
 namespace {
+// The string's glow after a strike fades like a flash: the eye cannot tell it at 30 fps, and the
+// loop still wakes at once for the next touch.
 void strike(engine::Element* rect, engine::Image* image, engine::Vec3 scale, engine::Color color,
             float restAlpha) {
     if (rect != nullptr) {
         engine::killTweens(rect);
         rect->rect().localScale = scale;
         engine::tweenScaleY(*rect, 1, GuitarStringController::kStrikeSeconds)
-            .setEase(engine::Ease::InCubic);
+            .setEase(engine::Ease::InCubic)
+            .lowFrameRate();
     }
     if (image != nullptr) {
         engine::killTweens(image);
         image->color = color;
         engine::tweenFade(*image, restAlpha, GuitarStringController::kStrikeSeconds)
-            .setEase(engine::Ease::InCubic);
+            .setEase(engine::Ease::InCubic)
+            .lowFrameRate();
     }
 }
 }  // namespace

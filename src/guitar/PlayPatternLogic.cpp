@@ -31,7 +31,7 @@ engine::WaitAwaiter waitFor(double due) {
 }  // namespace
 
 void PlayPatternLogic::SetPattern(const Pattern& pattern) {
-    _bpm = pattern.bpm;
+    _bpm = tempoOverride > 0 ? tempoOverride : pattern.bpm;
     _beatPerNote = pattern.beat / 10;
     _beatCount = pattern.beat % 10;
     _delta = 60.0f / float(_bpm) * float(_beatPerNote) * 0.0625f;
@@ -64,7 +64,14 @@ void PlayPatternLogic::startCore(bool loop) {
     stopRoutine(core_);
     isPlaying = true;
     isLoop = loop;
+    if (onStart)
+        onStart(*this);
     core_ = startRoutine(PlayCore());
+}
+
+double PlayPatternLogic::countInSeconds() const {
+    const int bars = countInBars ? countInBars() : 0;
+    return bars > 0 && barPlayable() ? double(bars) * double(_deltaCount) * double(_delta) : 0;
 }
 
 bool PlayPatternLogic::barPlayable() const {
@@ -77,6 +84,22 @@ engine::Routine PlayPatternLogic::PlayCore() {
     // frame delays nothing that follows. A new `_delta` (SetPattern while playing) re-anchors
     // the grid at the step that reads it.
     double anchor = now();
+    // The count-in: the bar's beats clicked, step 0 one bar later, on the same grid.
+    if (const double countIn = countInSeconds(); countIn > 0 && onBeat) {
+        const int beats = std::max(1, int(std::lround(countIn / (double(_delta) * beatSteps()))));
+        const int perBar = std::max(1, _deltaCount / beatSteps());
+        for (int k = 0; k < beats; ++k) {
+            const double due = anchor + double(k) * double(beatSteps()) * double(_delta);
+            if (!reached(due))
+                co_await waitFor(due);
+            if (!isPlaying)
+                co_return;
+            onBeat(k % perBar == 0, due);
+        }
+        anchor += countIn;
+        if (!reached(anchor))
+            co_await waitFor(anchor);
+    }
     float anchorDelta = _delta;
     long sinceAnchor = 0;
     int i = 0;
@@ -90,6 +113,8 @@ engine::Routine PlayPatternLogic::PlayCore() {
             continue;
         }
         const double due = anchor + double(sinceAnchor) * double(anchorDelta);
+        if (onBeat && i % beatSteps() == 0)
+            onBeat(i == 0, due);
         if (auto it = _noteDic.find(i); it != _noteDic.end()) {
             const std::vector<int> codes = it->second;
             for (int code : codes)

@@ -1,6 +1,7 @@
 #pragma once
 // A pattern player: plays one strumming or picking pattern on the six strings, step by step.
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -20,7 +21,17 @@ class PlayPatternLogic : public engine::Component {
     /// Volume of a bar's steps after its first: the downbeat carries a light accent.
     static constexpr float kUnaccentedGain = 0.8f;
 
-    int _bpm = 0;                              ///< The pattern's tempo, beats per minute.
+    /// Tempo every pattern plays at instead of its own, bpm; 0 = each pattern's own (practice).
+    static inline int tempoOverride = 0;
+    /// Called on each beat a player plays (accent on a bar's first beat) with its due time
+    /// (unscaled engine time, s); the metronome sets it.
+    static inline std::function<void(bool accent, double due)> onBeat;
+    /// Bars of clicks a player counts in before its step 0 (0 = none); the metronome sets it.
+    static inline std::function<int()> countInBars;
+    /// Called when a player starts, so a tempo display can show its bpm and time signature.
+    static inline std::function<void(const PlayPatternLogic&)> onStart;
+
+    int _bpm = 0;                              ///< The tempo played, beats per minute.
     int _beatPerNote = 0;                      ///< `beat` div 10: the note value one beat counts.
     int _beatCount = 0;                        ///< `beat` mod 10: beats in a bar.
     float _delta = 0;                          ///< Length of one step (a sixteenth), s.
@@ -56,6 +67,10 @@ class PlayPatternLogic : public engine::Component {
     bool routineRunning() const { return isRunning(core_); }
     /// Length of one bar, s (`_delta` x `_deltaCount`, single precision).
     float barSeconds() const { return _delta * float(_deltaCount); }
+    /// Steps in one beat of the time signature (4 for quarter-note beats, 2 for eighths).
+    int beatSteps() const { return _beatPerNote > 0 && _beatPerNote <= 16 ? 16 / _beatPerNote : 4; }
+    /// Count-in the next start plays before step 0, s (0 when the metronome is off).
+    double countInSeconds() const;
 
   private:
     engine::Routine PlayCore();

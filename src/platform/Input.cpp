@@ -14,24 +14,12 @@ namespace engine {
 
 namespace {
 
-// Clips the segment a-b to the canvas widened by one canvas size on every side (Liang-Barsky),
-// the only place elements are hit; false if it misses that area. Doubles, since a - b of two
-// finite floats may overflow.
+// Clips the segment a-b to the pointers' reach, the only place elements are hit; false if it
+// misses that area. Doubles, since a - b of two finite floats may overflow.
 bool clipToReach(Vec2& a, Vec2& b) {
     const double ax = a.x, ay = a.y, dx = double(b.x) - ax, dy = double(b.y) - ay;
-    const double W = kCanvasSize.x, H = kCanvasSize.y;
     double t0 = 0, t1 = 1;
-    const auto edge = [&](double p, double q) {  // keeps the part where p * t <= q
-        if (p == 0)
-            return q >= 0;
-        const double t = q / p;
-        if (p < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        return t0 <= t1;
-    };
-    if (!edge(-dx, ax + W) || !edge(dx, 2 * W - ax) || !edge(-dy, ay + H) || !edge(dy, 2 * H - ay))
+    if (!clipSegment(kPointerReach, ax, ay, dx, dy, t0, t1))
         return false;
     a = {float(ax + dx * t0), float(ay + dy * t0)};
     b = {float(ax + dx * t1), float(ay + dy * t1)};

@@ -43,9 +43,6 @@ class Input {
     /// Topmost pointer target at p (shown, not destroyed, inside any masks), or null.
     Element* raycast(Vec2 p) const;
     static constexpr float dragThreshold = 10;  ///< Movement that begins a drag, canvas units.
-    /// Former sampling step of a move, canvas units (moves are no longer sampled; kept for
-    /// callers that size their steps by it).
-    static constexpr float sampleStep = 2;
     /// Longest gap between two events of a pointer over which a move is taken as steady, s;
     /// a longer one (a finger that rested) counts as unknown.
     static constexpr double maxMoveGap = 0.05;

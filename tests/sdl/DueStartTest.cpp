@@ -14,7 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/WavWriter.h"
+#include "platform/WavWriter.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ struct Rig {
         fs::create_directories(dir);
         clip.file = dir / "burst.wav";
         clip.resourcePath = "burst";
-        sdl::WavWriter w;
+        WavWriter w;
         w.open(clip.file, kRate, 2);
         std::vector<int16_t> pcm;
         for (float v : burst) {

@@ -95,6 +95,8 @@ SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile) {
     if (!open_) {
         bufferFrames_ = 0;
         Log::error("no audio device; voices stay silent");
+        if (captureFile)
+            captureError_ = "no audio device to record " + Log::escaped(captureFile->string());
         return;
     }
     sampleRate_ = kFrequency;
@@ -105,7 +107,9 @@ SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile) {
         if (AUDIO_S16SYS == AUDIO_S16LSB && capture_.open(*captureFile, sampleRate_, 2)) {
             capturing_ = true;
         } else {
-            Log::error("cannot capture audio to " + captureFile->string());
+            captureError_ = "cannot record audio to " + Log::escaped(captureFile->string()) +
+                            (capture_.error().empty() ? "" : ": " + capture_.error());
+            Log::error(captureError_);
         }
     }
     worker_ = std::thread(&SdlAudio::decodeLoop, this);
@@ -130,14 +134,18 @@ SdlAudio::~SdlAudio() {
     cache_.clear();
 }
 
-void SdlAudio::stopCapture() {
+bool SdlAudio::stopCapture() {
     if (capturing_) {
         {
             DeviceLock lock(device_);
             capturing_ = false;
         }
-        capture_.close();
+        if (!capture_.close()) {
+            captureError_ = capture_.error() + "; the recording stops there";
+            Log::error(captureError_);
+        }
     }
+    return captureError_.empty();
 }
 
 double SdlAudio::outputLatency() const {

@@ -15,7 +15,7 @@
 
 #include "platform/Audio.h"
 #include "platform/ClipData.h"
-#include "platform/sdl/WavWriter.h"
+#include "platform/WavWriter.h"
 
 namespace engine::sdl {
 
@@ -82,8 +82,12 @@ class SdlAudio : public AudioBackend {
     size_t failedClips() const;
     /// Output frames handed to the device so far (its stream position).
     long long streamFrames() const;
-    /// Stops writing the capture file and closes it (also done by the destructor).
-    void stopCapture();
+    /// Stops writing the capture file and closes it (also done by the destructor); false when
+    /// the recording could not be opened or a write fell short (a full disk), captureError()
+    /// then says why. The file's header claims only what reached the disk.
+    bool stopCapture();
+    /// Why the recording failed, "" while it is whole.
+    const std::string& captureError() const { return captureError_; }
     /// One run of the audio callback: the stream frame it began with and when it ran.
     struct CallbackTime {
         long long frame = 0;  ///< First output frame the callback produced.
@@ -151,8 +155,9 @@ class SdlAudio : public AudioBackend {
     long long touchShift_ = 0;  // frames the current burst of touches is moved back by
     double touchTime0_ = 0;     // the burst's tie: this touch time (realNow() axis, s) ...
     double touchFrame0_ = 0;    // ... is due at this output frame
-    WavWriter capture_;
+    engine::WavWriter capture_;
     bool capturing_ = false;
+    std::string captureError_;
 
     mutable std::mutex cacheMutex_;
     std::condition_variable wake_, idle_;

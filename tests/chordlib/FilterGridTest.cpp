@@ -113,9 +113,9 @@ TEST_F(ChordLibTest, GridShowsEveryShapeOfTheNameAndEachSoundsThatChord) {
         std::set<int> allowed, required;
     };
     const std::vector<Case> cases = {
-        {"B", "B9#11", 1, {11, 3, 6, 9, 1, 5}, {11, 3, 9}},
-        {"E", "Em7", 5, {4, 7, 11, 2}, {4, 7, 2}},
-        {"G", "G7", 4, {7, 11, 2, 5}, {7, 11, 5}},
+        {"B", "B9#11", 3, {11, 3, 6, 9, 1, 5}, {11, 3, 9}},
+        {"E", "Em7", 6, {4, 7, 11, 2}, {4, 7, 2}},
+        {"G", "G7", 6, {7, 11, 2, 5}, {7, 11, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,13 +143,13 @@ TEST_F(ChordLibTest, GridShowsEveryShapeOfTheNameAndEachSoundsThatChord) {
                 EXPECT_TRUE(heard.count(pc)) << "shape " << i << " lacks pitch class " << pc;
         }
     }
-    // The largest grid of the table is Em7's five shapes.
+    // The largest grids of the table hold six shapes, three rows of two.
     size_t largest = 0;
     for (size_t r = 0; r < filter().rootFromData.size(); ++r)
         for (const std::string& m : filter().listModFromData[r])
             largest = std::max(
                 largest, Dao::ChordDao::GetChordsByRootAndMode(filter().rootFromData[r], m).size());
-    EXPECT_EQ(largest, 5u);
+    EXPECT_EQ(largest, 6u);
 }
 
 TEST_F(ChordLibTest, FramePoolOnlyGrowsAndARebuildTurnsEveryDiagramOff) {
@@ -252,7 +252,7 @@ TEST_F(ChordLibTest, ScreenAreasFitTheCanvasAndTheirParts) {
     putBar({1, 305, 605, 751, 1051, 1355});
     openLibrary();
     tap("Root_E");
-    tap("Mode_Em7");  // the largest grid: five frames in three rows
+    tap("Mode_Em7");  // the largest grid: six frames in three rows
     const engine::Rect canvas{0, 0, 1920, 1080};
     auto inside = [](const engine::Rect& outer, const engine::Rect& inner) {
         return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
@@ -268,8 +268,8 @@ TEST_F(ChordLibTest, ScreenAreasFitTheCanvasAndTheirParts) {
     EXPECT_LE(content.y + content.h, panelRect.y + 0.5f);
     for (engine::Element* item : panel().crdsOnPanel)
         EXPECT_TRUE(inside(panelRect, item->rect().canvasRect())) << item->name();
-    ASSERT_EQ(grid().activeGraphCount, 5);
-    for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(grid().activeGraphCount, 6);
+    for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(inside(content, el("CrdOutline_" + std::to_string(i)).rect().canvasRect()))
             << i;
     for (engine::Element* item : filter().rootItems)

@@ -1,6 +1,7 @@
 // The root and chord-name lists and the grid of diagrams, on the real chord table and on
 // small tables made for one case.
 #include <set>
+#include <sstream>
 
 #include "ChordLibFixture.h"
 #include "foundation/ChordDao.h"
@@ -285,4 +286,38 @@ TEST_F(ChordLibTest, DraggingTheNameListScrollsItWithoutChoosingAName) {
     EXPECT_LT(scroll->verticalNormalizedPosition(), 1);
     EXPECT_EQ(filter().chosenMod, "C");
     EXPECT_TRUE(isOn(el("Mode_C")));
+}
+
+// A name's diagrams show its root-position shapes first; an inversion comes after them and
+// is named by its bass ("C/E"), worked out here from the frets.
+TEST_F(ChordLibTest, InversionsComeLastNamedByTheirBass) {
+    openLibrary();
+    static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const int open[6] = {4, 9, 2, 7, 11, 4};  // E A D G B E, string 6 first
+    int inversions = 0;
+    for (const auto& [root, name] :
+         {std::pair{"C", "C"}, std::pair{"G", "G7"}, std::pair{"C", "C9"}, std::pair{"B", "B"}}) {
+        SCOPED_TRACE(name);
+        tap(std::string("Root_") + root);
+        filter().chosenMod = name;
+        grid().generatChordsByRoot(root, name);
+        h->step();
+        bool inversionSeen = false;
+        for (size_t i = 0; i < grid().chordsInGrid.size(); ++i) {
+            std::stringstream s(grid().chordsInGrid[i].Frets);
+            int bass = -1;
+            std::string part;
+            for (int k = 0; k < 6 && std::getline(s, part, ','); ++k)
+                if (bass < 0 && std::stoi(part) >= 0)
+                    bass = (open[k] + std::stoi(part)) % 12;
+            const bool inversion = std::string(names[bass]) != root;
+            EXPECT_TRUE(inversion || !inversionSeen) << "shape " << i;
+            inversionSeen = inversionSeen || inversion;
+            inversions += inversion ? 1 : 0;
+            EXPECT_EQ(diagram(i).nameLable->text,
+                      inversion ? std::string(name) + "/" + names[bass] : std::string(name));
+        }
+        EXPECT_EQ(diagram(0).nameLable->text, name);
+    }
+    EXPECT_GT(inversions, 0);
 }

@@ -51,7 +51,12 @@ class ElementRenderer {
     /// the previous drawChanged() (an element's old and new place, a text's old and new ink,
     /// clipped to its scroll views), or everything when `full` or when they cover over half of
     /// the output. Returns the fraction of the output drawn (1 = all).
-    float drawChanged(Screens& screens, const CanvasViewport& viewport, bool full);
+    /// `slow` lists the elements only low-frame-rate tweens change (see lastChangesSlow()).
+    float drawChanged(Screens& screens, const CanvasViewport& viewport, bool full,
+                      const std::vector<const Element*>* slow = nullptr);
+    /// True if everything the last drawChanged() drew again changed on an element listed in its
+    /// `slow` (or below one): the picture may then be drawn at 30 fps.
+    bool lastChangesSlow() const { return slowOnly_; }
     /// The rectangles the last drawChanged() drew, in output pixels.
     const std::vector<SDL_Rect>& lastParts() const { return parts_; }
     /// A fingerprint of everything render() would draw (shown elements, their rects, pictures,
@@ -107,6 +112,7 @@ class ElementRenderer {
     std::vector<const Element*> scanViewports_;  // scroll viewports met while scanning
     std::vector<SDL_Rect> parts_;                // drawn by the last drawChanged()
     const SDL_Rect* baseClip_ = nullptr;         // while drawing a part of the output
+    bool slowOnly_ = false;
     PictureCache pictures_;
     TextCache texts_;
     std::vector<const Element*> viewports_;  // scroll viewports of the ancestors being drawn

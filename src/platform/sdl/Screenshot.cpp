@@ -63,7 +63,7 @@ bool saveScreenshot(Screens& screens, const std::filesystem::path& png, int widt
     }
     const bool ok = IMG_SavePNG(surface, png.string().c_str()) == 0;
     if (!ok) {
-        Log::error("cannot write screenshot " + png.string() + ": " + IMG_GetError());
+        Log::error("cannot write screenshot " + Log::escaped(png.string()) + ": " + IMG_GetError());
     }
     SDL_FreeSurface(surface);
     return ok;

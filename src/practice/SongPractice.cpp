@@ -342,21 +342,21 @@ void buildSongPractice(engine::Element& root) {
     if (engine::Element* m = root.find("Metronome"))
         p.metronome = m->getComponent<Metronome>();
 
-    // The song panel's practice row, on the title line.
+    // The song panel's practice row, under the title line.
     if (engine::Element* panel = root.find("SongPanel")) {
-        ui::button(*panel, "SongTempoDown", "Images/ButtonDark", "–", {-540, 392}, {60, 60}, 34)
+        ui::button(*panel, "SongTempoDown", "Images/ButtonDark", "–", {-540, 318}, {60, 60}, 34)
             .addListener([&p] { p.changeTempo(false); });
-        p.tempoText = &ui::text(*panel, "SongTempo", "", 26, {-420, 392}, {170, 50});
-        ui::button(*panel, "SongTempoUp", "Images/ButtonDark", "+", {-300, 392}, {60, 60}, 34)
+        p.tempoText = &ui::text(*panel, "SongTempo", "", 26, {-420, 318}, {170, 50});
+        ui::button(*panel, "SongTempoUp", "Images/ButtonDark", "+", {-300, 318}, {60, 60}, 34)
             .addListener([&p] { p.changeTempo(true); });
         auto& wait =
-            ui::button(*panel, "WaitToggle", "Images/ButtonDark", "", {190, 392}, {150, 60}, 24);
+            ui::button(*panel, "WaitToggle", "Images/ButtonDark", "", {190, 318}, {150, 60}, 24);
         wait.addListener([&p] { p.toggleWait(); });
         p.waitText = ui::labelOf(wait);
-        ui::button(*panel, "CalibrateButton", "Images/ButtonDark", "Calibrate", {360, 392},
+        ui::button(*panel, "CalibrateButton", "Images/ButtonDark", "Calibrate", {360, 318},
                    {170, 60}, 24)
             .addListener([] { Util::SceneController::Instance()->loadRightNow("Calibration"); });
-        ui::button(*panel, "ProgressButton", "Images/ButtonDark", "Progress", {-150, 392},
+        ui::button(*panel, "ProgressButton", "Images/ButtonDark", "Progress", {-150, 318},
                    {150, 60}, 24)
             .addListener([] { Util::SceneController::Instance()->loadRightNow("Progress"); });
     }

@@ -75,7 +75,8 @@ Element& buildSongPanel(Element& root) {
     melodyOn.addListener([](bool on) { Controller::MelodyVoice::setEnabled(on); });
 
     Element& view = panel.createChild("SongScroll");
-    ui::place(view, {0, -40}, {1140, 770});
+    // Below the title row and the practice row.
+    ui::place(view, {0, -75}, {1140, 700});
     view.addComponent<engine::RectMask>();
     auto& viewHit = view.addComponent<engine::Image>();
     viewHit.color = {0, 0, 0, 0};  // invisible, but a drag anywhere in the list scrolls it

@@ -133,7 +133,7 @@ TEST(DueStart, LateTouchesKeepTheirSpacingAndAReleaseEndsOnTheNextStart) {
     hum.file = rig.dir / "hum.wav";
     hum.resourcePath = "hum";
     {
-        sdl::WavWriter w;
+        engine::WavWriter w;
         ASSERT_TRUE(w.open(hum.file, kRate, 2));
         const std::vector<int16_t> pcm(size_t(kRate) * 2, int16_t(std::lround(0.25 * 32767)));
         w.write(pcm.data(), pcm.size() * sizeof(int16_t));

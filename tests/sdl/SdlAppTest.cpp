@@ -157,7 +157,7 @@ TEST(SdlAppTest, OnlyLowFrameRateChangesAreSlowFrames) {
                      (std::string("six_sdl_app_slow") + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     {
-        SdlApp app(SdlAppOptions{"Six Strings", 640, 360});
+        SdlApp app(SdlAppOptions::sized("Six Strings", 640, 360));
         Engine engine(std::make_unique<SdlAudio>(), app.makeDevice(dir), Resources(dir));
         Image* glow = nullptr;
         Image* other = nullptr;

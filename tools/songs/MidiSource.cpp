@@ -198,27 +198,26 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
     // 9/8, 12/8), its bar lines placed so that the first chord starts a bar (a tune may begin
     // with a pickup), from before the first note to a bar past the last one.
     {
-        int num = 4, den = 4;
-        if (smf_tempo_t* t0 = smf_get_tempo_by_pulses(smf.get(), 0); t0 && t0->numerator > 0) {
-            num = t0->numerator;
-            den = t0->denominator > 0 ? t0->denominator : 4;
-        }
+        auto [num, den] = file->meter();
+        if (num <= 0)
+            num = 4;
+        if (den <= 0)
+            den = 4;
         const bool compound = den == 8 && num % 3 == 0 && num > 3;
-        const double beatTicks = double(smf->ppqn) * 4.0 / den * (compound ? 3 : 1);
+        const double beatTicks = double(file->ticksPerQuarter()) * 4.0 / den * (compound ? 3 : 1);
         const int perBar = std::max(1, compound ? num / 3 : num);
         const double barTicks = beatTicks * perBar;
-        const double firstTick = chordPart ? chordPart->notes.front().tick : 0;
+        const double firstTick = chordPart ? double(chordPart->notes.front().tick) : 0;
         double tick = std::fmod(firstTick, barTicks);
         while (tick > double(melody->notes.front().tick))
             tick -= barTicks;
-        for (int k = 0; tick <= double(lastTick) + barTicks; ++k, tick += beatTicks) {
+        // Two hours at 800 beats a minute: a hostile tempo map cannot make the grid unbounded.
+        constexpr size_t kMaxBeats = 100'000;
+        for (int k = 0; tick <= double(lastTick) + barTicks && src.meter.size() < kMaxBeats;
+             ++k, tick += beatTicks) {
             if (tick < 0)
                 continue;
-            smf_tempo_t* tempo = smf_get_tempo_by_pulses(smf.get(), int(tick));
-            const double us = tempo ? tempo->microseconds_per_quarter_note : 500000;
-            const double s =
-                tempo ? tempo->time_seconds + (tick - tempo->time_pulses) * us / (1e6 * smf->ppqn)
-                      : tick * 0.5 / smf->ppqn;
+            const double s = file->seconds(std::uint64_t(std::llround(tick)));
             src.meter.push_back({s, k % perBar == 0});
         }
     }

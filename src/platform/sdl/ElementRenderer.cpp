@@ -662,7 +662,7 @@ const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& t
         // The glyphs' box: each line's em square, the line gap above and below left out.
         const float gap = float(texts_.lineSkip(*shown, pixelSize, text.bold) - pixelSize) / unit;
         const Rect ink{x, y + gap / 2, w, std::max(0.0f, h - gap)};
-        *drawn = DrawnText{&e,   boundsThrough(m, local), boundsThrough(m, ink),
+        *drawn = DrawnText{&e,   m.bounds(local), m.bounds(ink),
                            float(pixelSize) / unit, float(minPixelSize) / unit,
                            cut,  *shown};
     }

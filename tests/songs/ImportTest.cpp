@@ -16,6 +16,7 @@
 #include "foundation/JsonRecord.h"
 #include "platform/Log.h"
 #include "songgame/SongCheck.h"
+#include "songgame/SongDifficulty.h"
 #include "songgame/SongStore.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +97,10 @@ TEST_F(Import, AbcAndMidiFilesBecomePlayableSongs) {
     for (const auto& line : engine::Log::lines())
         EXPECT_EQ(line.text.find("Missing resource"), std::string::npos) << line.text;
     EXPECT_EQ(pickedPitchClasses(s), kTune);
+    // Its difficulty is kept beside the data folder's catalogue; a picked nursery tune is easy.
+    const auto difficulty = Logic::readDifficulties(data / Logic::kDifficultyFile);
+    ASSERT_TRUE(difficulty.count(s.path));
+    EXPECT_LE(difficulty.at(s.path), 2);
 
     // Imported again, at the default level (chords found: picks and strums): replaced in place.
     ASSERT_EQ(tool({"import", kFixture}), 0);

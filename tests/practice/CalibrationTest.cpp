@@ -144,7 +144,7 @@ TEST_F(CalibrationTest, ProgressChartsTheLastThirtyDays) {
     EXPECT_EQ(s.songs[0].plays, 3);
     EXPECT_DOUBLE_EQ(s.songs[0].best, 0.8);
     EXPECT_EQ(el("ProgressSong_1").find("SongBest")->getComponent<engine::Text>()->text,
-              "90 % · 1 plays");
+              "90 % · 1 play");
     EXPECT_FALSE(el("ProgressSong_2").activeSelf());
     EXPECT_EQ(el("ProgressSummary").getComponent<engine::Text>()->text,
               "4 plays, 24 minutes in the last 30 days");

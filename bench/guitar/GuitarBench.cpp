@@ -125,7 +125,7 @@ BENCHMARK(BM_ClipLoadDecode)->Unit(benchmark::kMillisecond);
 void BM_FrameSixStringsAnimating(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
-    engine::sdl::SdlApp window(engine::sdl::SdlAppOptions{"bench", 1920, 1080});
+    engine::sdl::SdlApp window(engine::sdl::SdlAppOptions::sized("bench", 1920, 1080));
     SdlRig rig;
     rig.engine->screens().loadNow("Guitar");
     for (int i = 0; i < 120; ++i)

@@ -118,7 +118,7 @@ engine::Routine PlayPatternLogic::PlayCore() {
         if (auto it = _noteDic.find(i); it != _noteDic.end()) {
             const std::vector<int> codes = it->second;
             for (int code : codes)
-                PlayGuitarNote(code, due);
+                PlayGuitarNote(code, due, i == 0 ? 1.0f : kUnaccentedGain);
         }
         if (_delta != anchorDelta) {
             anchor = due;
@@ -133,47 +133,48 @@ engine::Routine PlayPatternLogic::PlayCore() {
     }
 }
 
-void PlayPatternLogic::PlayGuitarNote(int note, double due) {
+void PlayPatternLogic::PlayGuitarNote(int note, double due, float gain) {
     if (note == 0) {
-        PlayZeroString(due);
+        PlayZeroString(due, gain);
     } else if (note == ResourceManager::kMuteTone || note == ResourceManager::kMuteTone2) {
-        PlaySpecialNote(note, due);
+        PlaySpecialNote(note, due, gain);
     } else if (note >= 10 && note <= 99) {
         const int from = note / 10, to = note % 10;
         // Codes with a digit that names no string are not pattern data: ignored.
         if (from >= 1 && from <= 6 && to >= 1 && to <= 6)
-            startRoutine(PlayComboString(from, to, due));
+            startRoutine(PlayComboString(from, to, due, gain));
     } else if (note >= 1 && note <= 6) {
-        PlayGuitarString(note, due);
+        PlayGuitarString(note, due, gain);
     }
 }
 
-void PlayPatternLogic::PlayGuitarString(int n, double due) {
+void PlayPatternLogic::PlayGuitarString(int n, double due, float gain) {
     engine::Element* e = ObjectPool::GuitarStringPool::Instance().GetGuitarStringItemByName(n);
     if (e == nullptr)
         return;
     auto* c = e->getComponent<Controller::GuitarStringController>();
     if (c != nullptr && !c->isClosed)
-        c->playString(due);
+        c->playString(due, gain);
 }
 
-void PlayPatternLogic::PlayZeroString(double due) {
+void PlayPatternLogic::PlayZeroString(double due, float gain) {
     auto& pool = ObjectPool::GuitarStringPool::Instance();
     for (int n = 6; n >= 1; --n) {
         engine::Element* e = pool.GetGuitarStringItemByName(n);
         auto* c = e ? e->getComponent<Controller::GuitarStringController>() : nullptr;
         if (c != nullptr && !c->isClosed) {
-            c->playString(due);
+            c->playString(due, gain);
             return;
         }
     }
 }
 
-engine::Routine PlayPatternLogic::PlayComboString(int fromNote, int toNote, double due) {
+engine::Routine PlayPatternLogic::PlayComboString(int fromNote, int toNote, double due,
+                                                  float gain) {
     const int d = toNote >= fromNote ? 1 : -1;
     int k = 0;
     for (int n = fromNote;; n += d) {
-        PlayGuitarString(n, due + double(k) * kSweepGap);
+        PlayGuitarString(n, due + double(k) * kSweepGap, gain);
         ++k;
         const double next = due + double(k) * kSweepGap;
         if (!reached(next))
@@ -183,10 +184,17 @@ engine::Routine PlayPatternLogic::PlayComboString(int fromNote, int toNote, doub
     }
 }
 
-void PlayPatternLogic::PlaySpecialNote(int note, double due) {
-    ResourceManager::StopAllAudioSource();
-    if (engine::AudioSource* voice = ResourceManager::GetAudioSourceByNote(note))
-        voice->playAt(due);
+void PlayPatternLogic::PlaySpecialNote(int note, double due, float gain) {
+    engine::AudioSource* mute = ResourceManager::GetAudioSourceByNote(note);
+    if (mute == nullptr) {
+        ResourceManager::StopAllAudioSource();
+        return;
+    }
+    // The mute is placed first, so every other voice dies away from its sample, not cut now.
+    mute->playAt(due, gain);
+    for (const auto& [tone, voice] : ResourceManager::_audioSources)
+        if (voice != nullptr && voice != mute && voice->isPlaying())
+            voice->fadeOutWith(mute, Controller::GuitarStringController::kReleaseSeconds);
 }
 
 }  // namespace Logic

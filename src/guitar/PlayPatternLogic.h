@@ -18,6 +18,8 @@ class PlayPatternLogic : public engine::Component {
   public:
     /// Gap between the strings of a sweep, s.
     static constexpr double kSweepGap = 0.015;
+    /// Volume of a bar's steps after its first: the downbeat carries a light accent.
+    static constexpr float kUnaccentedGain = 0.8f;
 
     /// Tempo every pattern plays at instead of its own, bpm; 0 = each pattern's own (practice).
     static inline int tempoOverride = 0;
@@ -49,16 +51,17 @@ class PlayPatternLogic : public engine::Component {
     /// Finishes the bar that plays, then ends.
     void StopGraceful();
 
-    /// Sounds one string code due at `due` (unscaled engine time, s).
-    void PlayGuitarNote(int note, double due);
+    /// Sounds one string code due at `due` (unscaled engine time, s), at volume factor `gain`.
+    void PlayGuitarNote(int note, double due, float gain = 1);
     /// Sounds string n (1..6) at `due` unless it is closed.
-    void PlayGuitarString(int n, double due);
+    void PlayGuitarString(int n, double due, float gain = 1);
     /// Sounds the lowest string that is not closed, at `due`.
-    void PlayZeroString(double due);
+    void PlayZeroString(double due, float gain = 1);
     /// Sweeps fromNote..toNote, one string every kSweepGap s from `due`; a routine.
-    engine::Routine PlayComboString(int fromNote, int toNote, double due);
-    /// Stops every voice of the tone bank, then starts the mute tone `note` at `due`.
-    void PlaySpecialNote(int note, double due);
+    engine::Routine PlayComboString(int fromNote, int toNote, double due, float gain = 1);
+    /// Stops every voice of the tone bank, then starts the mute tone `note` at `due`: the
+    /// others die away over the strings' release as the mute begins.
+    void PlaySpecialNote(int note, double due, float gain = 1);
 
     /// True while a playback routine of this player runs.
     bool routineRunning() const { return isRunning(core_); }

@@ -7,6 +7,7 @@
 #include "foundation/ChordDao.h"
 #include "foundation/TransfromBank.h"
 #include "foundation/UserDao.h"
+#include "foundation/Util.h"
 #include "guitar/ChordCollectionLogic.h"
 #include "guitar/ChordCollectionPool.h"
 #include "guitar/DataBank.h"
@@ -98,7 +99,7 @@ void ProgressionCell::playProgression() {
     if (portrait == nullptr)
         portrait = Dao::UserPortraitDao::GetPortraitFromFile();
     if (portrait != nullptr) {
-        portrait->playProgressionCount += 1;
+        portrait->playProgressionCount = Util::SaturatingIncrement(portrait->playProgressionCount);
         Dao::UserPortraitDao::WritePortraitFile(*portrait);
     }
     Util::ReviewStrategyManager::atProgressionStart();

@@ -342,26 +342,23 @@ void buildSongPractice(engine::Element& root) {
     if (engine::Element* m = root.find("Metronome"))
         p.metronome = m->getComponent<Metronome>();
 
-    // The song panel's practice row, just above the panel, where the jam screen's top bar was
-    // (it hides while the panel is open).
+    // The song panel's practice row, under the title line.
     if (engine::Element* panel = root.find("SongPanel")) {
-        auto& rowImage = ui::image(*panel, "SongPracticeRow", "", {0, 505}, {1240, 76}, ui::kPanel);
-        rowImage.raycastTarget = true;
-        engine::Element& row = rowImage.element();
-        ui::button(row, "SongTempoDown", "Images/ButtonDark", "–", {-560, 0}, {60, 60}, 34)
+        ui::button(*panel, "SongTempoDown", "Images/ButtonDark", "–", {-540, 318}, {60, 60}, 34)
             .addListener([&p] { p.changeTempo(false); });
-        p.tempoText = &ui::text(row, "SongTempo", "", 26, {-440, 0}, {170, 50});
-        ui::button(row, "SongTempoUp", "Images/ButtonDark", "+", {-320, 0}, {60, 60}, 34)
+        p.tempoText = &ui::text(*panel, "SongTempo", "", 26, {-420, 318}, {170, 50});
+        ui::button(*panel, "SongTempoUp", "Images/ButtonDark", "+", {-300, 318}, {60, 60}, 34)
             .addListener([&p] { p.changeTempo(true); });
         auto& wait =
-            ui::button(row, "WaitToggle", "Images/ButtonDark", "", {-130, 0}, {170, 60}, 24);
+            ui::button(*panel, "WaitToggle", "Images/ButtonDark", "", {190, 318}, {150, 60}, 24);
         wait.addListener([&p] { p.toggleWait(); });
         p.waitText = ui::labelOf(wait);
-        ui::button(row, "ProgressButton", "Images/ButtonDark", "Progress", {220, 0}, {190, 60}, 24)
-            .addListener([] { Util::SceneController::Instance()->loadRightNow("Progress"); });
-        ui::button(row, "CalibrateButton", "Images/ButtonDark", "Calibrate", {440, 0}, {190, 60},
-                   24)
+        ui::button(*panel, "CalibrateButton", "Images/ButtonDark", "Calibrate", {360, 318},
+                   {170, 60}, 24)
             .addListener([] { Util::SceneController::Instance()->loadRightNow("Calibration"); });
+        ui::button(*panel, "ProgressButton", "Images/ButtonDark", "Progress", {-150, 318},
+                   {150, 60}, 24)
+            .addListener([] { Util::SceneController::Instance()->loadRightNow("Progress"); });
     }
 
     // Over the field while a game runs: above the lane, where the jam controls were.

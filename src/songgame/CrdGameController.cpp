@@ -55,7 +55,7 @@ void CrdGameController::awake() {
 }
 
 void CrdGameController::playBtnGame(const Song& song) {
-    engine::Log::info("song play:" + song.name);
+    engine::Log::info("song play:" + engine::Log::escaped(song.name));
     loadGame(song);
 }
 
@@ -63,7 +63,7 @@ bool CrdGameController::loadGameFiles(const Song& song) {
     auto& engine = engine::Engine::current();
     const std::filesystem::path dataDir = engine.device().persistentDataPath();
     auto refuse = [&](const std::string& reason) {
-        engine::Log::error("song refused: " + song.name + ": " + reason);
+        engine::Log::error("song refused: " + engine::Log::escaped(song.name) + ": " + reason);
         return false;
     };
     const int position = positionOf(songlist, song);
@@ -118,11 +118,11 @@ bool CrdGameController::loadGame(const Song& song) {
 }
 
 void CrdGameController::startGame() {
-    engine::Log::info("start game, name: " + nowSong.name);
+    engine::Log::info("start game, name: " + engine::Log::escaped(nowSong.name));
     if (Dao::UserPortraitDao::portrait == nullptr)
         Dao::UserPortraitDao::GetPortraitFromFile();
     if (auto& p = Dao::UserPortraitDao::portrait) {
-        p->SongPlayTimes += 1;
+        p->SongPlayTimes = Util::SaturatingIncrement(p->SongPlayTimes);
         Dao::UserPortraitDao::WritePortraitFile(*p);
     }
     goal = int(stringEvents.size());
@@ -141,7 +141,7 @@ void CrdGameController::startGame() {
 }
 
 void CrdGameController::stopGame() {
-    engine::Log::info("stop game" + nowSong.name);
+    engine::Log::info("stop game" + engine::Log::escaped(nowSong.name));
     show(clickArea, false);
     show(QuitBtBg, false);
     isGameStart = false;

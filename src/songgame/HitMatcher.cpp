@@ -39,15 +39,20 @@ void HitMatcher::checkMatch(int strPos) {
 double HitMatcher::touchOffset() const {
     if (latestNoteObj == nullptr || controller == nullptr)
         return 0;
+    // In samples on the untruncated clock: a whole-sample clock truncating towards zero leaned
+    // the window one way.
     const double d =
-        double(controller->currentTimeInSample()) - double(latestNoteObj->playTimeInSample);
+        (double(controller->leadInTime) + double(controller->timePass)) *
+            double(controller->SampleRate) -
+        double(latestNoteObj->playTimeInSample);
     return d / controller->samplesPerRealSecond() - double(controller->inputLatency);
 }
 
 bool HitMatcher::isHitInWindow() const {
     if (latestNoteObj == nullptr || controller == nullptr)
         return false;
-    return std::abs(touchOffset()) < double(hitWindowScale);
+    // Edges included alike, on the untruncated clock (see touchOffset).
+    return std::abs(touchOffset()) <= double(hitWindowScale) + 1e-6;
 }
 
 bool HitMatcher::isHitInArea(int strPos) const {

@@ -141,7 +141,12 @@ engine::Element& NoteSpwaner::spwanStrum(int str) {
     engine::Element& e = getStrumkNote();
     const auto& bank = TransfromBank::Instance();
     e.rect().anchoredPosition = bank.getPosStr(std::max(a, b));
-    e.rect().setSize(bank.getStrumRectSize(std::abs(a - b)));
+    // As tall as the rows it covers, from the top of the highest string number's row to the
+    // bottom of the lowest's: the fixed sizes ran a six-string bar off the field and drew a
+    // one-string strum as tall as six.
+    const float pickHeight = 120;
+    const float top = bank.getPosStr(std::max(a, b)).y, bottom = bank.getPosStr(std::min(a, b)).y;
+    e.rect().setSize({bank.getStrumRectSize(std::abs(a - b)).x, top - bottom + pickHeight});
     if (a < b)
         setStrumInvert(a, b, e);
     launch(e);

@@ -22,7 +22,7 @@ int ResDialog::getRank(int Score, int Goal) {
 }
 
 void ResDialog::showRes(int Score, int Goal, const Song& song) {
-    engine::Log::info("show result:" + song.name);
+    engine::Log::info("show result:" + engine::Log::escaped(song.name));
     if (stopBt != nullptr)
         stopBt->setActive(false);
     if (songName != nullptr)
@@ -159,8 +159,8 @@ engine::Routine ResPageController::showFlash() {
 }
 
 void ResPageController::flashShow() {
-    engine::tweenScale(*flash, vanishSize, kVanish).setEase(engine::Ease::Linear);
-    engine::tweenFade(*flashImage, 0, kVanish);
+    engine::tweenScale(*flash, vanishSize, kVanish).setEase(engine::Ease::Linear).lowFrameRate();
+    engine::tweenFade(*flashImage, 0, kVanish).lowFrameRate();
 }
 
 }  // namespace Controller

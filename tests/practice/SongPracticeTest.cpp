@@ -216,7 +216,7 @@ TEST_F(SongPracticeTest, JudgementsFiguresHistogramAndBestBesideLatest) {
         }
         finish();
     };
-    playWith({0, 0.030, -0.066, 0.120});
+    playWith({0, 0.031, -0.066, 0.120});  // 31 ms: clear of the edge between two bins
     const Practice::PlayStats& s = practice().stats();
     using Practice::Judgement;
     EXPECT_EQ(s.count(Judgement::Perfect), 2);

@@ -44,6 +44,8 @@ ProgressSummary ProgressSummary::of(const std::vector<PlayRecord>& plays, std::i
         if (age < 0 || age >= kDays)
             continue;
         s.minutes[size_t(kDays - 1 - age)] += p.seconds / 60;
+        if (p.ID == PlayRecord::kPatternsID)
+            continue;  // practice time, not a song
         ++s.plays;
         SongLine& line = songs[{p.ID, p.name}];
         line.name = p.name;

@@ -53,7 +53,8 @@ TEST(SongMeter, PackagedSongsClickOnTheirWrittenBeat) {
                      std::to_string(den));
         // The click's beat is the written quarter (in x/4) or the dotted quarter (in 6/8);
         // the bar has the written beats.
-        const double beat = den == 8 && num % 3 == 0 && num > 3 ? quarter * 1.5 : quarter * 4.0 / den;
+        const double beat =
+            den == 8 && num % 3 == 0 && num > 3 ? quarter * 1.5 : quarter * 4.0 / den;
         const double ratio = meter.beat / beat;
         EXPECT_TRUE(std::abs(ratio - 1) < 0.02) << "beat " << meter.beat << " vs " << beat;
         EXPECT_EQ(meter.beatsPerBar, den == 8 && num % 3 == 0 && num > 3 ? num / 3 : num);

@@ -23,6 +23,7 @@ constexpr int kMarks[] = {40,  42,  44,  46,  48,  50,  52,  54,  56,  58,  60, 
 
 // Shorter runs (a preview, a slot tapped by mistake) are not practice worth charting.
 constexpr double kMinPatternSeconds = 5;
+constexpr double kPatternFlushSeconds = 60;
 
 PracticeBar*& activeBar() {
     static PracticeBar* b = nullptr;
@@ -147,10 +148,15 @@ void PracticeBar::keepPatternTime() {
 
 void PracticeBar::update(float dt) {
     (void)dt;
-    if (Logic::PlayPatternLogic::runningPlayers > 0)
+    // Kept when the patterns stop, and every minute while they play, so leaving the app or the
+    // screen mid-pattern loses less than a minute (nothing is written while the app shuts down).
+    if (Logic::PlayPatternLogic::runningPlayers > 0) {
         patternSeconds_ += engine::Engine::current().clock().unscaledDeltaTime();
-    else if (patternSeconds_ > 0)
+        if (patternSeconds_ >= kPatternFlushSeconds)
+            keepPatternTime();
+    } else if (patternSeconds_ > 0) {
         keepPatternTime();
+    }
     if (strip == nullptr)
         return;
     const bool hide = shown(songPanel) || shown(gameLane) || shown(results);
@@ -159,7 +165,6 @@ void PracticeBar::update(float dt) {
 }
 
 void PracticeBar::onDestroy() {
-    keepPatternTime();
     if (activeBar() == this) {
         activeBar() = nullptr;
         Logic::PlayPatternLogic::onStart = nullptr;

@@ -52,9 +52,9 @@ class PracticeBar : public engine::Component {
     /// Shows the settings in the texts.
     void start() override { refresh(); }
     /// Hides the strip while the song panel, the game or its results are shown; counts the time
-    /// patterns play and keeps it when they stop.
+    /// patterns play and keeps it when they stop (and each minute while they play).
     void update(float dt) override;
-    /// Keeps the pattern time and unhooks the display.
+    /// Unhooks the display.
     void onDestroy() override;
 
     /// Seconds patterns and progressions have played since the last entry in the history.

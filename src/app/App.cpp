@@ -20,12 +20,14 @@
 #include "desktop/KeyBindings.h"
 #include "foundation/DataFolderMove.h"
 #include "foundation/flow/PageSettings.h"
+#include "platform/Capture.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/sdl/DesktopStoreReview.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlCapture.h"
 #include "platform/sdl/SdlDevice.h"
 
 #ifndef SIX_ASSETS_DIR
@@ -174,6 +176,12 @@ struct OffscreenRun {
           session(assetsDir, dataDir, options.language) {
         applyPageSettings(options, dataDir);
         setUpEngine(session.engine());
+        // No device is listened to without a window: a scripted run hears only --mic-in.
+        if (options.micIn)
+            engine::setCapture(std::make_unique<engine::FileCapture>(*options.micIn));
+        else
+            engine::setCapture(std::make_unique<engine::NoCapture>(
+                "No microphone in a run without a window (use --mic-in FILE.wav)"));
     }
     std::unique_ptr<TempFolder> temp;
     fs::path dataDir;
@@ -298,6 +306,10 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
                        std::make_unique<engine::sdl::SystemWallClock>());
     applyPageSettings(options, dataDir);
     setUpEngine(engine);
+    if (options.micIn)
+        engine::setCapture(std::make_unique<engine::FileCapture>(*options.micIn));
+    else
+        engine::setCapture(std::make_unique<engine::sdl::SdlCapture>(options.mic.value_or("")));
     engine.screens().loadNow("Splash");
     int rc = window.run(engine);
     // A recording that could not be made whole is a failed run, said at its end.

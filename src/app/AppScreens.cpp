@@ -6,6 +6,7 @@
 #include "foundation/flow/SplashScreen.h"
 #include "guitar/TutorialScreen.h"
 #include "guitarlib/GuitarLibScreen.h"
+#include "listening/TunerScreen.h"
 #include "onboarding/IntroPageScreen.h"
 #include "practice/Calibration.h"
 #include "practice/ProgressView.h"
@@ -14,9 +15,9 @@
 namespace screens {
 
 const std::vector<std::string>& appScreenNames() {
-    static const std::vector<std::string> names = {"Splash",   "IntroPage",   "Guitar",
-                                                   "ChordLib", "GuitarLib",   "Solo",
-                                                   "Tutorial", "Calibration", "Progress"};
+    static const std::vector<std::string> names = {
+        "Splash", "IntroPage", "Guitar",      "ChordLib", "GuitarLib",
+        "Solo",   "Tutorial",  "Calibration", "Progress", "Tuner"};
     return names;
 }
 
@@ -31,6 +32,7 @@ void registerAppScreens(engine::Engine& engine) {
     s.registerScreen("Tutorial", buildTutorialScreen);
     s.registerScreen("Calibration", Practice::buildCalibrationScreen);
     s.registerScreen("Progress", Practice::buildProgressScreen);
+    s.registerScreen("Tuner", buildTunerScreen);
     registerLoadingTemplate(engine.resources());
     registerSoloTemplates(engine.resources());
 }

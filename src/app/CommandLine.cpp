@@ -52,6 +52,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         {"--screenshot", path(o.screenshotDir)},
         {"--audio-out", path(o.audioOut)},
         {"--script", path(o.script)},
+        {"--mic-in", path(o.micIn)},
+        {"--mic",
+         [&o](const std::string& v) -> std::string {
+             o.mic = v;
+             return {};
+         }},
         {"--privacy-url", url(o.privacyUrl)},
         {"--terms-url", url(o.termsUrl)},
         {"--lang",
@@ -121,6 +127,9 @@ Options:
   --screenshot DIR       Without --script: render every screen offscreen after 1.5 s and write
                          DIR/<Screen>.png, then exit. With --script: folder of its screenshots.
   --audio-out FILE.wav   Also write what the app sounds to a 44100 Hz 16-bit stereo WAV file.
+  --mic-in FILE.wav      Hear this file instead of the microphone, from the moment the app
+                         first listens, in step with the clock (virtual in --script runs).
+  --mic NAME             Listen to the capture device of this name (default: the system's).
   --script FILE          Run a scripted session without a window (virtual clock, 60 fps) and
                          exit: 0 all went well, 1 an expectation failed, 2 the script is invalid.
 )";

@@ -20,6 +20,8 @@ struct AppOptions {
     std::optional<std::filesystem::path> screenshotDir;  ///< --screenshot: PNG output folder.
     std::optional<std::filesystem::path> audioOut;       ///< --audio-out: WAV file to write.
     std::optional<std::filesystem::path> script;         ///< --script: scripted session file.
+    std::optional<std::filesystem::path> micIn;  ///< --mic-in: WAV file heard as the microphone.
+    std::optional<std::string> mic;              ///< --mic: name of the capture device.
 };
 
 /// Outcome of parsing: the options, or an error message for the user.

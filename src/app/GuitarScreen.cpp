@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/flow/NavigationButtons.h"
+#include "foundation/flow/SceneController.h"
 #include "guitar/CrdFingerGuide.h"
 #include "guitar/GuitarStringController.h"
 #include "guitar/MainCameraController.h"
@@ -177,6 +178,10 @@ void buildGuitarScreen(Element& root) {
     navButton<Util::GoCrdLib>(root, "ChordLibButton", "Images/IconChordLib", "Chords", 1420);
     navButton<Util::GoGuitarLib>(root, "GuitarLibButton", "Images/IconGuitarLib", "Guitars", 1580);
     navButton<Util::GoSolo>(root, "SoloButton", "Images/IconSolo", "Solo", 1740);
+    // Bottom left, under the low string, where no panel opens: the tuner hears the guitar.
+    ui::button(root, "TunerButton", "Images/ButtonDark", "Tuner", {-835, -505}, {170, 60},
+               ui::kLight, 26)
+        .addListener([] { Util::SceneController::Instance()->loadRightNow("Tuner"); });
 
     buildPatternPanel(root);
     buildProgressionPanel(root);

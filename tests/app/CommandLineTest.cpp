@@ -6,10 +6,10 @@
 using app::parseCommandLine;
 
 TEST(CommandLine, AcceptsEveryOptionInBothForms) {
-    const auto r =
-        parseCommandLine({"--data-dir", "/d", "--assets-dir=/a", "--lang", "German",
-                          "--privacy-url", "https://x.example/p", "--terms-url=https://x.example/t",
-                          "--screenshot", "shots", "--audio-out", "o.wav", "--script", "s.txt"});
+    const auto r = parseCommandLine(
+        {"--data-dir", "/d", "--assets-dir=/a", "--lang", "German", "--privacy-url",
+         "https://x.example/p", "--terms-url=https://x.example/t", "--screenshot", "shots",
+         "--audio-out", "o.wav", "--script", "s.txt", "--mic-in", "m.wav", "--mic=USB Audio"});
     ASSERT_EQ(r.error, "");
     const app::AppOptions& o = r.options;
     EXPECT_EQ(o.dataDir->string(), "/d");
@@ -20,6 +20,8 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
     EXPECT_EQ(o.screenshotDir->string(), "shots");
     EXPECT_EQ(o.audioOut->string(), "o.wav");
     EXPECT_EQ(o.script->string(), "s.txt");
+    EXPECT_EQ(o.micIn->string(), "m.wav");
+    EXPECT_EQ(*o.mic, "USB Audio");
     EXPECT_FALSE(o.help);
     EXPECT_TRUE(parseCommandLine({"--help"}).options.help);
     EXPECT_TRUE(parseCommandLine({"--version"}).options.version);
@@ -51,7 +53,7 @@ TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = app::usageText();
     for (const char* opt :
          {"--help", "--version", "--data-dir", "--assets-dir", "--lang", "--privacy-url",
-          "--terms-url", "--screenshot", "--audio-out", "--script"}) {
+          "--terms-url", "--screenshot", "--audio-out", "--script", "--mic-in", "--mic "}) {
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     }
     EXPECT_EQ(app::versionText().rfind("sixstrings ", 0), 0u);

@@ -27,6 +27,8 @@
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
+#include "settings/PreferenceApplier.h"
+#include "settings/Preferences.h"
 
 #ifndef SIX_ASSETS_DIR
 #define SIX_ASSETS_DIR ""
@@ -68,6 +70,9 @@ class LanguageDevice : public engine::Device {
     fs::path persistentDataPath() const override { return inner_->persistentDataPath(); }
     bool setFullscreen(bool on) override { return inner_->setFullscreen(on); }
     bool fullscreen() const override { return inner_->fullscreen(); }
+    std::vector<std::string> audioDevices(bool capture) const override {
+        return inner_->audioDevices(capture);
+    }
 
   private:
     std::unique_ptr<engine::Device> inner_;
@@ -137,6 +142,7 @@ void applyPageSettings(const AppOptions& options, const fs::path& dataDir) {
 
 void setUpEngine(engine::Engine& engine) {
     screens::registerAppScreens(engine);
+    settings::PreferenceApplier::install();
     desktop::KeyBindings::install();
 }
 
@@ -253,10 +259,15 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
     place.iconFile = (assetsDir / "Images" / "AppIcon.svg").string();
     engine::sdl::SdlApp window(place);
     std::unique_ptr<engine::Device> device = window.makeDevice(dataDir);
+    // The language and sound device chosen in the settings, unless the command line says.
+    settings::Preferences::load(dataDir);
+    const settings::Preferences& prefs = settings::Preferences::current();
     if (options.language) {
         device = std::make_unique<LanguageDevice>(std::move(device), *options.language);
+    } else if (!prefs.language.empty()) {
+        device = std::make_unique<LanguageDevice>(std::move(device), prefs.language);
     }
-    auto audio = std::make_unique<engine::sdl::SdlAudio>(options.audioOut);
+    auto audio = std::make_unique<engine::sdl::SdlAudio>(options.audioOut, prefs.audioOutput);
     if (!audio->isOpen()) {
         tellUser(SDL_MESSAGEBOX_WARNING,
                  "no sound device could be opened: the app runs, but plays no sound",

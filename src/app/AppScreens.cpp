@@ -7,13 +7,14 @@
 #include "guitar/TutorialScreen.h"
 #include "guitarlib/GuitarLibScreen.h"
 #include "onboarding/IntroPageScreen.h"
+#include "settings/SettingsScreen.h"
 #include "solo/SoloScreen.h"
 
 namespace screens {
 
 const std::vector<std::string>& appScreenNames() {
-    static const std::vector<std::string> names = {"Splash",    "IntroPage", "Guitar",  "ChordLib",
-                                                   "GuitarLib", "Solo",      "Tutorial"};
+    static const std::vector<std::string> names = {
+        "Splash", "IntroPage", "Guitar", "ChordLib", "GuitarLib", "Solo", "Tutorial", "Settings"};
     return names;
 }
 
@@ -26,6 +27,7 @@ void registerAppScreens(engine::Engine& engine) {
     s.registerScreen("GuitarLib", buildGuitarLibScreen);
     s.registerScreen("Solo", buildSoloScreen);
     s.registerScreen("Tutorial", buildTutorialScreen);
+    s.registerScreen("Settings", settings::buildSettingsScreen);
     registerLoadingTemplate(engine.resources());
     registerSoloTemplates(engine.resources());
 }

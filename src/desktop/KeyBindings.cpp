@@ -13,6 +13,7 @@
 #include "patterns/ProgressionLogic.h"
 #include "platform/Engine.h"
 #include "platform/ScrollRect.h"
+#include "platform/StaticState.h"
 #include "platform/Toggle.h"
 #include "songgame/CrdGameController.h"
 
@@ -58,6 +59,10 @@ bool songRunning() {
 
 // Slot played last by Space or its key; Space starts it again.
 int lastSlot = 0;
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] {
+    lastSlot = 0;
+    KeyBindings::songSpace = nullptr;
+});
 
 }  // namespace
 

@@ -28,6 +28,20 @@ std::array<Vec2, 4> cornersOf(const Affine2& m, Rect r) {
             m.apply({r.x, r.y + r.h})};
 }
 
+// The same quad with its left and right corners exchanged: in a mirrored view it is drawn the
+// right way round.
+void unmirror(std::array<Vec2, 4>& c) {
+    std::swap(c[0], c[1]);
+    std::swap(c[2], c[3]);
+}
+
+// The window rect of a canvas rect (corners a and b of it), whichever way the view runs.
+void orderCorners(Vec2& a, Vec2& b) {
+    if (a.x > b.x) {
+        std::swap(a.x, b.x);
+    }
+}
+
 // Pixels per local unit along each axis of the element, for sizing rasterisations.
 Vec2 pixelScale(const Affine2& m, const CanvasViewport& vp) {
     return Vec2{std::hypot(m.a, m.b) * vp.scale(), std::hypot(m.c, m.d) * vp.scale()};
@@ -367,8 +381,9 @@ SDL_Rect ElementRenderer::areaOf(const Seen& s, const CanvasViewport& vp, int ou
     const float y1 = std::min(s.clip.y + s.clip.h, s.bounds.y + s.bounds.h);
     SDL_Rect r{0, 0, 0, 0};
     if (x1 > x0 && y1 > y0) {
-        const Vec2 a = vp.canvasToWindow({x0, y1});
-        const Vec2 b = vp.canvasToWindow({x1, y0});
+        Vec2 a = vp.canvasToWindow({x0, y1});
+        Vec2 b = vp.canvasToWindow({x1, y0});
+        orderCorners(a, b);
         // Two pixels more on every side: filtering reaches a little beyond a picture's edge.
         r.x = static_cast<int>(std::floor(a.x)) - 2;
         r.y = static_cast<int>(std::floor(a.y)) - 2;
@@ -377,8 +392,9 @@ SDL_Rect ElementRenderer::areaOf(const Seen& s, const CanvasViewport& vp, int ou
     }
     if (s.ink.w > 0 && s.ink.h > 0) {
         // A text's ink may leave its rect but never its clip.
-        const Vec2 a = vp.canvasToWindow({s.clip.x, s.clip.y + s.clip.h});
-        const Vec2 b = vp.canvasToWindow({s.clip.x + s.clip.w, s.clip.y});
+        Vec2 a = vp.canvasToWindow({s.clip.x, s.clip.y + s.clip.h});
+        Vec2 b = vp.canvasToWindow({s.clip.x + s.clip.w, s.clip.y});
+        orderCorners(a, b);
         const SDL_Rect clip{static_cast<int>(std::floor(std::max(a.x, -1e6f))),
                             static_cast<int>(std::floor(std::max(a.y, -1e6f))),
                             static_cast<int>(std::ceil(std::min(b.x - a.x, 2e6f))) + 1,
@@ -559,8 +575,9 @@ void ElementRenderer::drawElement(const Element& e, const CanvasViewport& vp,
 void ElementRenderer::pushClip(const Element& viewportElement, const CanvasViewport& vp,
                                std::vector<SDL_Rect>& clips) {
     const Rect r = viewportElement.rect().canvasRect();
-    const Vec2 topLeft = vp.canvasToWindow({r.x, r.y + r.h});
-    const Vec2 bottomRight = vp.canvasToWindow({r.x + r.w, r.y});
+    Vec2 topLeft = vp.canvasToWindow({r.x, r.y + r.h});
+    Vec2 bottomRight = vp.canvasToWindow({r.x + r.w, r.y});
+    orderCorners(topLeft, bottomRight);
     SDL_Rect clip{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
                   0, 0};
     clip.w = std::max(0, static_cast<int>(std::ceil(bottomRight.x)) - clip.x);
@@ -624,7 +641,11 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
     if (std::all_of(colors.begin(), colors.end(), [](SDL_Color c) { return c.a == 0; })) {
         return;
     }
-    drawQuad(texture, cornersOf(m, local), colors, vp, opaque);
+    Corners corners = cornersOf(m, local);
+    if (vp.mirrored() && !image.mirrors) {
+        unmirror(corners);
+    }
+    drawQuad(texture, corners, colors, vp, opaque);
 }
 
 const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& text,
@@ -677,6 +698,10 @@ void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasV
         return;
     }
     const SDL_Color c = toSdl(text.color);
+    // A mirrored view mirrors where text is, never its letters.
+    if (vp.mirrored()) {
+        unmirror(corners);
+    }
     drawQuad(entry->texture, corners, Colors{c, c, c, c}, vp);
 }
 

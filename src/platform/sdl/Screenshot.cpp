@@ -8,7 +8,8 @@
 
 namespace engine::sdl {
 
-SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width, int height) {
+SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width, int height,
+                             bool mirrored) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
@@ -26,7 +27,7 @@ SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width
         ElementRenderer drawer(renderer);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        const CanvasViewport viewport(width, height);
+        const CanvasViewport viewport(width, height, mirrored);
         for (const Element* root : roots) {
             if (root != nullptr) {
                 drawer.renderTree(*root, viewport);
@@ -40,7 +41,8 @@ SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width
 
 bool saveScreenshot(Screens& screens, const std::filesystem::path& png, int width, int height) {
     const std::vector<Element*> roots = screens.roots();
-    SDL_Surface* surface = renderOffscreen({roots.begin(), roots.end()}, width, height);
+    SDL_Surface* surface =
+        renderOffscreen({roots.begin(), roots.end()}, width, height, screens.mirrored());
     if (surface == nullptr) {
         return false;
     }

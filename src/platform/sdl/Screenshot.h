@@ -21,7 +21,7 @@ inline constexpr int kScreenshotHeight = 1080;
 /// Draws the trees in order onto a black RGBA surface of width x height with the software
 /// renderer (no window or display needed); the caller frees the surface; null on failure.
 SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width = kScreenshotWidth,
-                             int height = kScreenshotHeight);
+                             int height = kScreenshotHeight, bool mirrored = false);
 
 /// Renders the current screen and the kept-alive elements to a PNG file; false on failure.
 bool saveScreenshot(Screens& screens, const std::filesystem::path& png,

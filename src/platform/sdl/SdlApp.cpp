@@ -198,14 +198,14 @@ CanvasViewport SdlApp::windowViewport() const {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return CanvasViewport(w, h);
+    return CanvasViewport(w, h, mirrored_);
 }
 
 CanvasViewport SdlApp::outputViewport() const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return CanvasViewport(w, h);
+    return CanvasViewport(w, h, mirrored_);
 }
 
 void SdlApp::pollEvents(Engine& engine) {
@@ -213,6 +213,8 @@ void SdlApp::pollEvents(Engine& engine) {
         inputTarget_ = &engine.input();
         input_ = std::make_unique<SdlInput>(engine.input(), engine.keyboard());
     }
+    // The left-handed view takes touches mirrored, as it draws.
+    mirrored_ = engine.screens().mirrored();
     const CanvasViewport window = windowViewport();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -267,6 +269,7 @@ bool SdlApp::frame(Engine& engine, float dt) {
         return false;
     }
     engine.tick(std::clamp(dt, 0.0f, kMaxFrameTime));
+    mirrored_ = engine.screens().mirrored();
     const CanvasViewport output = outputViewport();
     if (drawer_->pictures().collect() > 0) {
         redraw_ = true;  // sharper pictures arrived

@@ -115,8 +115,9 @@ class SdlApp {
     float lastDrawn_ = 0;
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;
-    long lastScreen_ = -1;  // Screens::loadCount() of the screen drawn last
-    WindowPlace normal_;    // the last place of the window while neither maximized nor full
+    long lastScreen_ = -1;   // Screens::loadCount() of the screen drawn last
+    WindowPlace normal_;     // the last place of the window while neither maximized nor full
+    bool mirrored_ = false;  // the engine's view is mirrored (left-handed)
 };
 
 }  // namespace engine::sdl

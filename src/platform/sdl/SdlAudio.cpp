@@ -12,8 +12,10 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kInitialVoices = 32;
 
-// Starts SDL audio and opens a device with the smallest buffer it takes; 0 if none.
-SDL_AudioDeviceID openDevice(void* self, SDL_AudioCallback callback, int& frames) {
+// Starts SDL audio and opens a device (`name`, else the default) with the smallest buffer it
+// takes; 0 if none.
+SDL_AudioDeviceID openDevice(void* self, SDL_AudioCallback callback, int& frames,
+                             const std::string& name = "") {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("cannot start SDL audio: ") + SDL_GetError());
         return 0;
@@ -29,7 +31,17 @@ SDL_AudioDeviceID openDevice(void* self, SDL_AudioCallback callback, int& frames
         want.userdata = self;
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts, so the mix always runs at 44100 Hz stereo.
-        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        SDL_AudioDeviceID id = 0;
+        if (!name.empty()) {
+            id = SDL_OpenAudioDevice(name.c_str(), 0, &want, &have, 0);
+            if (id == 0) {
+                Log::warning("sound output \"" + Log::escaped(name) +
+                             "\" is not there; the default is used");
+            }
+        }
+        if (id == 0) {
+            id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        }
         if (id != 0) {
             frames = f;
             return id;
@@ -65,8 +77,9 @@ class DeviceLock {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile) {
-    device_ = openDevice(this, &SdlAudio::callback, bufferFrames_);
+SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile,
+                   const std::string& deviceName) {
+    device_ = openDevice(this, &SdlAudio::callback, bufferFrames_, deviceName);
     if (device_ == 0 && captureFile) {
         // Without a sound device the recording still works, mixed on SDL's silent driver.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);

@@ -25,8 +25,10 @@ namespace engine::sdl {
 class SdlAudio : public AudioBackend {
   public:
     /// Opens the audio device at 44100 Hz stereo with a 256-frame buffer (512 if that fails);
-    /// with `captureFile` set, everything mixed is also written to that WAV file.
-    explicit SdlAudio(std::optional<std::filesystem::path> captureFile = std::nullopt);
+    /// with `captureFile` set, everything mixed is also written to that WAV file. `deviceName`
+    /// chooses the output device (the system's default when "" or not found).
+    explicit SdlAudio(std::optional<std::filesystem::path> captureFile = std::nullopt,
+                      const std::string& deviceName = "");
     /// Stops the capture and the decoder, closes the device and frees the clips.
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;

@@ -18,6 +18,7 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowState.h"
 #include "desktop/KeyBindings.h"
+#include "desktop/MidiPorts.h"
 #include "foundation/DataFolderMove.h"
 #include "foundation/flow/PageSettings.h"
 #include "platform/Log.h"
@@ -278,6 +279,7 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
                        std::make_unique<engine::sdl::SystemWallClock>());
     applyPageSettings(options, dataDir);
     setUpEngine(engine);
+    desktop::MidiPorts::install();
     engine.screens().loadNow("Splash");
     const int rc = window.run(engine);
     const engine::sdl::WindowPlace p = window.place();

@@ -5,6 +5,7 @@
 
 #include "desktop/KeyOverlay.h"
 #include "desktop/ListFocus.h"
+#include "desktop/MidiPlayer.h"
 #include "guitar/GuitarStringController.h"
 #include "guitar/PlayPatternLogic.h"
 #include "guitarlib/GtLibStyleContoller.h"
@@ -96,6 +97,7 @@ KeyBindings& KeyBindings::install() {
 void KeyBindings::awake() {
     focus_ = &element().addComponent<ListFocus>();
     overlay_ = &element().addComponent<KeyOverlay>();
+    element().addComponent<MidiPlayer>();
     handlerId_ = engine::Engine::current().keyboard().add(
         0, [this](const KeyEvent& key) { return handle(key); });
 }

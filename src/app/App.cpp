@@ -96,6 +96,29 @@ std::optional<fs::path> ensureFolder(const fs::path& dir, std::ostream& err) {
 }
 
 // Mixes what the session's voices played into `wav`; false (and a message) on failure.
+// Why --audio-out may not be written: the recording would replace a file of the data folder
+// (a profile, a song) or of the packaged assets. "" when it may.
+std::string audioOutProblem(const fs::path& wav, const std::optional<fs::path>& dataDir,
+                            const fs::path& assetsDir) {
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::absolute(wav, ec), ec);
+    auto inside = [&](const fs::path& folder) {
+        std::error_code e;
+        const fs::path f = fs::weakly_canonical(fs::absolute(folder, e), e);
+        if (e || f.empty())
+            return false;
+        const auto rel = target.lexically_relative(f);
+        return !rel.empty() && *rel.begin() != "..";
+    };
+    if (dataDir && inside(*dataDir))
+        return "--audio-out " + engine::Log::escaped(wav.string()) +
+               " lies in the data folder; choose a file outside it";
+    if (inside(assetsDir))
+        return "--audio-out " + engine::Log::escaped(wav.string()) +
+               " lies in the assets folder; choose a file outside it";
+    return {};
+}
+
 bool writeMix(HeadlessSession& session, const fs::path& wav, std::ostream& err) {
     std::string why;
     if (!writeOfflineMix(session.audio().events(), session.engine().resources(), session.time(),
@@ -246,6 +269,13 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
         tellUser(SDL_MESSAGEBOX_ERROR, why);
         return kRefused;
     }
+    if (options.audioOut) {
+        if (std::string problem = audioOutProblem(*options.audioOut, dataDir, assetsDir);
+            !problem.empty()) {
+            tellUser(SDL_MESSAGEBOX_ERROR, problem);
+            return kRefused;
+        }
+    }
     engine::sdl::SdlAppOptions place;
     if (const std::optional<WindowState> s = loadWindowState(dataDir)) {
         place.x = s->x;
@@ -269,6 +299,7 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
         device = std::make_unique<LanguageDevice>(std::move(device), prefs.language);
     }
     auto audio = std::make_unique<engine::sdl::SdlAudio>(options.audioOut, prefs.audioOutput);
+    engine::sdl::SdlAudio* recorder = audio.get();
     if (!audio->isOpen()) {
         tellUser(SDL_MESSAGEBOX_WARNING,
                  "no sound device could be opened: the app runs, but plays no sound",
@@ -281,7 +312,12 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
     setUpEngine(engine);
     desktop::MidiPorts::install();
     engine.screens().loadNow("Splash");
-    const int rc = window.run(engine);
+    int rc = window.run(engine);
+    // A recording that could not be made whole is a failed run, said at its end.
+    if (options.audioOut && !recorder->stopCapture()) {
+        std::cerr << "sixstrings: " << recorder->captureError() << "\n";
+        rc = rc == 0 ? 1 : rc;
+    }
     const engine::sdl::WindowPlace p = window.place();
     if (!saveWindowState(dataDir, {p.x, p.y, p.width, p.height, p.maximized, p.fullscreen})) {
         engine::Log::warning("cannot store the window's place");
@@ -307,13 +343,25 @@ bool lockOffscreenFolder(const AppOptions& options, std::unique_ptr<DataFolderLo
     return true;
 }
 
+// False (and the message) when --audio-out names a file of the data or assets folder.
+bool audioOutAllowed(const AppOptions& options, const fs::path& assetsDir, std::ostream& err) {
+    if (!options.audioOut) {
+        return true;
+    }
+    const std::string problem = audioOutProblem(*options.audioOut, options.dataDir, assetsDir);
+    if (!problem.empty()) {
+        err << "sixstrings: " << problem << "\n";
+    }
+    return problem.empty();
+}
+
 }  // namespace
 
 int runScreenshots(const AppOptions& options, const fs::path& assetsDir, std::ostream& out,
                    std::ostream& err) {
     useDummyVideo();
     std::unique_ptr<DataFolderLock> lock;
-    if (!lockOffscreenFolder(options, lock, err)) {
+    if (!audioOutAllowed(options, assetsDir, err) || !lockOffscreenFolder(options, lock, err)) {
         return kRefused;
     }
     const std::optional<fs::path> shots = ensureFolder(*options.screenshotDir, err);
@@ -367,7 +415,7 @@ int runScript(const AppOptions& options, const fs::path& assetsDir, std::ostream
         return 1;
     }
     std::unique_ptr<DataFolderLock> lock;
-    if (!lockOffscreenFolder(options, lock, err)) {
+    if (!audioOutAllowed(options, assetsDir, err) || !lockOffscreenFolder(options, lock, err)) {
         return kRefused;
     }
     OffscreenRun run(options, assetsDir);

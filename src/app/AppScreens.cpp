@@ -7,6 +7,8 @@
 #include "guitar/TutorialScreen.h"
 #include "guitarlib/GuitarLibScreen.h"
 #include "onboarding/IntroPageScreen.h"
+#include "practice/Calibration.h"
+#include "practice/ProgressView.h"
 #include "settings/SettingsScreen.h"
 #include "solo/SoloScreen.h"
 
@@ -14,7 +16,8 @@ namespace screens {
 
 const std::vector<std::string>& appScreenNames() {
     static const std::vector<std::string> names = {
-        "Splash", "IntroPage", "Guitar", "ChordLib", "GuitarLib", "Solo", "Tutorial", "Settings"};
+        "Splash", "IntroPage", "Guitar",      "ChordLib", "GuitarLib",
+        "Solo",   "Tutorial",  "Calibration", "Progress", "Settings"};
     return names;
 }
 
@@ -28,6 +31,8 @@ void registerAppScreens(engine::Engine& engine) {
     s.registerScreen("Solo", buildSoloScreen);
     s.registerScreen("Tutorial", buildTutorialScreen);
     s.registerScreen("Settings", settings::buildSettingsScreen);
+    s.registerScreen("Calibration", Practice::buildCalibrationScreen);
+    s.registerScreen("Progress", Practice::buildProgressScreen);
     registerLoadingTemplate(engine.resources());
     registerSoloTemplates(engine.resources());
 }

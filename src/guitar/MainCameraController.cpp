@@ -46,8 +46,8 @@ void MainCameraController::start() {
 engine::Routine MainCameraController::playBtPulse() {
     auto& transforms = TransfromBank::Instance();
     while (isBeginner()) {
-        engine::tweenScale(*playBtRect, transforms.scaleLittle, kPulseSeconds);
-        engine::tweenFade(*playBt, 0, kPulseSeconds);
+        engine::tweenScale(*playBtRect, transforms.scaleLittle, kPulseSeconds).lowFrameRate();
+        engine::tweenFade(*playBt, 0, kPulseSeconds).lowFrameRate();
         co_await engine::waitSeconds(kPulseSeconds);
         // The beat's tweens end on this very frame; stop them so their last step cannot
         // overwrite the reset (or be taken as the next beat's start value).

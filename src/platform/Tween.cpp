@@ -64,6 +64,11 @@ Tween& Tween::onComplete(std::function<void()> f) {
     return *this;
 }
 
+Tween& Tween::lowFrameRate() {
+    lowRate_ = true;
+    return *this;
+}
+
 void Tween::finish() {
     if (!begun_) {
         begin();
@@ -128,6 +133,11 @@ void Tweens::tick(float dt, float unscaledDt, long frame) {
     for (size_t i = 0; i < n && i < tweens_.size(); ++i)
         tweens_[i]->tick(dt, unscaledDt, frame);
     --depth_;
+    // A low-frame-rate tween's last step is as slow a change as the ones before it.
+    endedLowRate_.clear();
+    for (const auto& t : tweens_)
+        if (t->dead_ && t->lowRate_ && t->owner_ != nullptr)
+            endedLowRate_.push_back(t->owner_);
     if (depth_ == 0)
         std::erase_if(tweens_, [](auto& t) { return t->dead_; });
 }
@@ -168,11 +178,27 @@ bool Tweens::isTweening(const void* target) const {
     });
 }
 
+void Tweens::lowRateOwners(std::vector<const Element*>& out) const {
+    out.clear();
+    for (const Element* e : endedLowRate_)
+        if (std::find(out.begin(), out.end(), e) == out.end())
+            out.push_back(e);
+    for (const auto& t : tweens_)
+        if (!t->dead_ && t->lowRate_ && t->owner_ != nullptr &&
+            std::find(out.begin(), out.end(), t->owner_) == out.end())
+            out.push_back(t->owner_);
+    // An element that a full-rate tween also moves needs every frame.
+    for (const auto& t : tweens_)
+        if (!t->dead_ && !t->lowRate_)
+            std::erase(out, t->owner_);
+}
+
 int Tweens::count() const {
     return int(std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) { return !t->dead_; }));
 }
 
 void Tweens::dropOwner(const Element* owner) {
+    std::erase(endedLowRate_, owner);
     for (auto& t : tweens_)
         if (t->owner_ == owner) {
             t->dead_ = true;
@@ -184,6 +210,7 @@ void Tweens::dropOwner(const Element* owner) {
 }
 
 void Tweens::clear() {
+    endedLowRate_.clear();
     for (auto& t : tweens_)
         t->dead_ = true;
     if (depth_ == 0)

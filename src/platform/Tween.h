@@ -31,6 +31,10 @@ class Tween {
     Tween& speedBased();             ///< The duration argument is units per second instead.
     Tween& setUnscaled();            ///< Runs on unscaled (real) time.
     Tween& onComplete(std::function<void()> f);  ///< Called once when it reaches its end value.
+    /// Marks it as a change the eye cannot tell at 30 fps from 60 (a pulse, a glow fading), so
+    /// the window may draw it at 30 fps.
+    Tween& lowFrameRate();
+    bool lowRate() const { return lowRate_; }  ///< True after lowFrameRate().
     void kill(bool complete = false);  ///< Stops it; complete = jump to the end (and onComplete).
     bool active() const { return !dead_; }          ///< False once completed or killed.
     std::uint64_t id() const { return id_; }        ///< Identifier for Tweens::isActive / kill.
@@ -55,7 +59,7 @@ class Tween {
     float delay_ = 0;
     double elapsed_ = 0;  // summed in double: float frame steps drift short of round ends
     Ease ease_ = Ease::Default;
-    bool speedBased_ = false, unscaled_ = false, begun_ = false, dead_ = false;
+    bool speedBased_ = false, unscaled_ = false, begun_ = false, dead_ = false, lowRate_ = false;
     long createdFrame_ = 0;
     std::uint64_t id_ = 0;
     std::function<void()> onComplete_;
@@ -74,12 +78,15 @@ class Tweens {
     bool isActive(std::uint64_t id) const;               ///< True while that tween runs.
     bool isTweening(const void* target) const;  ///< True while any tween has this target/owner.
     int count() const;                          ///< Tweens running.
+    /// The elements that only low-frame-rate tweens change (each once), into `out`.
+    void lowRateOwners(std::vector<const Element*>& out) const;
     /// Drops (without completing) every tween living on this element (called on its removal).
     void dropOwner(const Element* owner);
     void clear();  ///< Drops everything.
 
   private:
     std::vector<std::unique_ptr<Tween>> tweens_;
+    std::vector<const Element*> endedLowRate_;  // owners of low-rate tweens ended last tick
     std::uint64_t nextId_ = 1;
     long frame_ = 0;
     int depth_ = 0;

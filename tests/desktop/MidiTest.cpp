@@ -72,7 +72,10 @@ TEST_F(DesktopTest, RecordedTakePlaysStringsAndChoosesChords) {
     EXPECT_NEAR(s[0].volume, 1.0f, 1e-3) << "velocity 127";
     EXPECT_NEAR(s[1].volume, desktop::MidiMap::gainOf(64), 1e-3) << "velocity 64";
     EXPECT_NEAR(s[2].volume, desktop::MidiMap::gainOf(96), 1e-3) << "velocity 96";
-    EXPECT_NEAR(s[3].volume, 1.0f, 1e-3) << "the strings' voices keep their own volume";
+    // The strum's strings sound alike, at the loudness of a stroke, not the last velocity.
+    for (size_t i = 4; i < s.size(); ++i)
+        EXPECT_NEAR(s[i].volume, s[3].volume, 1e-3);
+    EXPECT_GT(s[3].volume, 0.25f) << "louder than the slowest slide";
     // Each note sounds in the frame it arrived in.
     EXPECT_NEAR(s[0].time - start, 0.5, 1.0 / 60 + 1e-6);
     EXPECT_NEAR(s[2].time - start, 1.3, 1.0 / 60 + 1e-6);

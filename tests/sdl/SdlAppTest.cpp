@@ -149,3 +149,46 @@ TEST(SdlAppTest, OnlyFramesThatChangeSomethingAreDrawn) {
     }
     std::filesystem::remove_all(dir);
 }
+
+// Frames whose only changes come from low-frame-rate tweens (a pulse, a glow), their last step
+// included, let the loop draw at 30 fps; any other change needs every frame.
+TEST(SdlAppTest, OnlyLowFrameRateChangesAreSlowFrames) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     (std::string("six_sdl_app_slow") + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        SdlApp app(SdlAppOptions::sized("Six Strings", 640, 360));
+        Engine engine(std::make_unique<SdlAudio>(), app.makeDevice(dir), Resources(dir));
+        Image* glow = nullptr;
+        Image* other = nullptr;
+        engine.screens().registerScreen("Glow", [&](Element& root) {
+            Element& pulse = root.createChild("Pulse");
+            pulse.rect().setSize({200, 200});
+            glow = &pulse.createChild("Glow").addComponent<Image>();
+            glow->element().rect().setSize({100, 100});
+            Element& box = root.createChild("Other");
+            box.rect().setSize({50, 50});
+            box.rect().anchoredPosition = {600, 0};
+            other = &box.addComponent<Image>();
+        });
+        engine.screens().loadNow("Glow");
+        for (int i = 0; i < 30; ++i) {
+            app.frame(engine, 1.0f / 60);
+        }
+        tweenScale(*glow->element().parent(), 1.5f, 0.2f).lowFrameRate();
+        tweenFade(*glow, 0.2f, 0.2f).lowFrameRate();
+        for (int i = 0; i < 12; ++i) {
+            const long drawn = app.drawnFrames();
+            app.frame(engine, 1.0f / 60);
+            SCOPED_TRACE(i);
+            EXPECT_EQ(app.drawnFrames(), drawn + 1);
+            EXPECT_TRUE(app.slowFrames());
+        }
+        tweenFade(*glow, 1, 0.2f).lowFrameRate();
+        tweenFade(*other, 0.5f, 0.2f);
+        app.frame(engine, 1.0f / 60);
+        app.frame(engine, 1.0f / 60);
+        EXPECT_FALSE(app.slowFrames());
+    }
+    std::filesystem::remove_all(dir);
+}

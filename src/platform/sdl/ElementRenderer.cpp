@@ -122,16 +122,12 @@ void hashRect(Hasher& h, const RectTransform& r) {
     h.bytes(f, sizeof f);
 }
 
-void hashTree(Hasher& h, const Element& e) {
-    if (!e.activeSelf() || e.destroyMarked()) {
-        return;
-    }
-    h.add(&e);
-    hashRect(h, e.rect());
+// Fingerprint of the state of e's drawing components (controllers draw nothing themselves).
+void hashComponents(Hasher& h, const Element& e) {
     for (const auto& c : e.components()) {
         const ComponentKind kind = c->kind();
         if (kind == ComponentKind::Other) {
-            continue;  // controllers draw nothing themselves
+            continue;
         }
         h.add(c.get());
         h.add(c->enabled());
@@ -159,6 +155,15 @@ void hashTree(Hasher& h, const Element& e) {
             h.add(c->isActiveAndEnabled());
         }
     }
+}
+
+void hashTree(Hasher& h, const Element& e) {
+    if (!e.activeSelf() || e.destroyMarked()) {
+        return;
+    }
+    h.add(&e);
+    hashRect(h, e.rect());
+    hashComponents(h, e);
     h.add(e.childCount());
     for (const auto& child : e.children()) {
         hashTree(h, *child);
@@ -177,22 +182,7 @@ std::uint64_t ElementRenderer::sceneHash(Screens& screens, const CanvasViewport&
     return h.value();
 }
 
-namespace {
-
-// Canvas bounding box of local rect r through m.
-Rect boundsThrough(const Affine2& m, Rect r) {
-    const auto c = cornersOf(m, r);
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
                                const Affine2& parentToCanvas, Rect parentLocal, Vec2 parentSize,
@@ -212,58 +202,31 @@ void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
     Hasher h;
     h.add(place.value());
     h.add(&e);
+    hashComponents(h, e);
+    // What the components mean for drawing the element and its children: its text, and
+    // whether it clips them (a mask, or a scroll view's viewport).
     const Text* text = nullptr;
     bool clips =
         std::find(scanViewports_.begin(), scanViewports_.end(), &e) != scanViewports_.end();
     const size_t viewportsBefore = scanViewports_.size();
     for (const auto& c : e.components()) {
         const ComponentKind kind = c->kind();
-        if (kind == ComponentKind::Other) {
-            continue;
-        }
         if (kind == ComponentKind::RectMask) {
             clips = true;
-        }
-        h.add(c.get());
-        h.add(c->enabled());
-        if (kind == ComponentKind::Image) {
-            const auto* image = static_cast<const Image*>(c.get());
-            h.add(image->picture.get());
-            h.add(image->drawColor());
-            h.add(image->preserveAspect);
-            h.add(image->gradient.has_value());
-            if (image->gradient) {
-                h.add(image->gradient->from);
-                h.add(image->gradient->to);
-                h.add(image->gradient->direction);
-            }
-        } else if (kind == ComponentKind::Text) {
-            const auto* t = static_cast<const Text*>(c.get());
-            h.bytes(t->text.data(), t->text.size());
-            h.add(t->fontSize);
-            h.add(t->color);
-            h.add(t->alignment);
-            h.add(t->bold);
-            h.add(t->wrap);
-            if (c->enabled()) {
-                text = t;
-            }
-        } else if (kind == ComponentKind::ScrollRect) {
+        } else if (kind == ComponentKind::Text && c->enabled()) {
+            text = static_cast<const Text*>(c.get());
+        } else if (kind == ComponentKind::ScrollRect && c->isActiveAndEnabled()) {
             const auto* scroll = static_cast<const ScrollRect*>(c.get());
-            h.add(scroll->viewport);
-            h.add(c->isActiveAndEnabled());
-            if (c->isActiveAndEnabled()) {
-                if (scroll->viewport == nullptr || scroll->viewport == &e) {
-                    clips = true;
-                } else {
-                    scanViewports_.push_back(scroll->viewport);
-                }
+            if (scroll->viewport == nullptr || scroll->viewport == &e) {
+                clips = true;
+            } else {
+                scanViewports_.push_back(scroll->viewport);
             }
         }
     }
     const std::uint64_t hash = h.value();
     place.add(clips);
-    const Rect bounds = boundsThrough(toCanvas, local);
+    const Rect bounds = toCanvas.bounds(local);
     seen_.push_back({&e, hash, bounds, clip, text, {}});
     // Children show only inside a mask or scroll viewport (as drawElement() clips them).
     Rect inner = clip;
@@ -412,7 +375,8 @@ SDL_Rect ElementRenderer::areaOf(const Seen& s, const CanvasViewport& vp, int ou
     return part;
 }
 
-float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewport, bool full) {
+float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewport, bool full,
+                                   const std::vector<const Element*>* slow) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const SDL_Rect out{0, 0, outW, outH};
@@ -438,6 +402,16 @@ float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewp
     // What changed: every element whose own or an ancestor's look differs, where it was and
     // where it is; elements that came or went; siblings whose order changed.
     Damage damage;
+    // Whether an element's change comes from a low-frame-rate tween on it or on an ancestor.
+    const auto isSlow = [&](const Element* e) {
+        for (; e != nullptr; e = e->parent()) {
+            if (std::find(slow->begin(), slow->end(), e) != slow->end()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    slowOnly_ = !full && slow != nullptr && !slow->empty();
     const bool same =
         !full && seen_.size() == drawn_.size() &&
         std::equal(seen_.begin(), seen_.end(), drawn_.begin(), [](const Seen& a, const Seen& b) {
@@ -478,6 +452,7 @@ float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewp
                 lastIndex = std::max(lastIndex, long(it->second));
             }
             if (!kept || reordered) {
+                slowOnly_ = slowOnly_ && old != nullptr && !reordered && isSlow(s.element);
                 damage.add(areaOf(s, viewport, outW, outH));
                 if (old != nullptr) {
                     damage.add(areaOf(*old, viewport, outW, outH));
@@ -486,6 +461,7 @@ float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewp
         }
         for (size_t i = 0; i < drawn_.size() && !full; ++i) {
             if (matched[i] == 0) {
+                slowOnly_ = false;
                 damage.add(areaOf(drawn_[i], viewport, outW, outH));  // gone
             }
         }
@@ -495,6 +471,7 @@ float ElementRenderer::drawChanged(Screens& screens, const CanvasViewport& viewp
     // Much of the screen changed: one plain pass costs less than clipped ones.
     if (full || damage.area() * 2 > areaOfRect(out)) {
         parts_.assign(1, out);
+        slowOnly_ = false;
     }
     if (parts_.empty()) {
         return 0;
@@ -649,7 +626,8 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
 }
 
 const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& text,
-                                                 const CanvasViewport& vp, Corners& corners) {
+                                                 const CanvasViewport& vp, Corners& corners,
+                                                 DrawnText* drawn) {
     if (text.text.empty() || text.fontSize <= 0 || text.color.a <= 0) {
         return nullptr;
     }
@@ -661,15 +639,28 @@ const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& t
     const Vec2 px = pixelScale(m, vp);
     // Glyphs are rasterised at the size they appear, so scaled-up labels stay sharp.
     const float unit = std::max(px.y, 1e-3f);
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * unit)));
-    const int wrap =
-        text.wrap ? std::max(1, static_cast<int>(std::floor(std::fabs(local.w) * px.x))) : 0;
+    int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * unit)));
+    int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(std::fabs(local.w) * px.x))) : 0;
+    const std::string* shown = &text.text;
+    bool cut = false;
+    const int boxWidth = static_cast<int>(std::floor(std::fabs(local.w) * px.x + 0.01f));
+    const int boxHeight = static_cast<int>(std::floor(std::fabs(local.h) * unit + 0.01f));
+    const int minPixelSize = std::max(
+        1, static_cast<int>(std::lround(std::min(text.minFontSize, text.fontSize) * unit)));
+    if (text.fit && boxWidth >= 1 && boxHeight >= 1) {
+        const FittedText& fitted = texts_.fit(text.text, pixelSize, minPixelSize, text.bold,
+                                              boxWidth, boxHeight, text.wrap);
+        shown = &fitted.lines;
+        pixelSize = fitted.size;
+        cut = fitted.cut;
+        wrap = 0;  // the fitted lines are broken already
+    }
     const TextAlign anchor = text.alignment;
     const int column = static_cast<int>(anchor) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(anchor) / 3;     // 0 upper, 1 middle, 2 lower
     const LineAlign lines =
         column == 0 ? LineAlign::Left : (column == 1 ? LineAlign::Center : LineAlign::Right);
-    const auto* entry = texts_.get(text.text, pixelSize, text.bold, wrap, lines);
+    const auto* entry = texts_.get(*shown, pixelSize, text.bold, wrap, lines);
     if (entry == nullptr) {
         return nullptr;
     }
@@ -688,12 +679,25 @@ const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& t
         y = local.y;
     }
     corners = cornersOf(m, Rect{x, y, w, h});
+    if (drawn != nullptr) {
+        // The glyphs' box: each line's em square, the line gap above and below left out.
+        const float gap = float(texts_.lineSkip(*shown, pixelSize, text.bold) - pixelSize) / unit;
+        const Rect ink{x, y + gap / 2, w, std::max(0.0f, h - gap)};
+        *drawn = DrawnText{&e,
+                           m.bounds(local),
+                           m.bounds(ink),
+                           float(pixelSize) / unit,
+                           float(minPixelSize) / unit,
+                           cut,
+                           *shown};
+    }
     return entry;
 }
 
 void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasViewport& vp) {
     Corners corners{};
-    const auto* entry = layText(e, text, vp, corners);
+    DrawnText drawn{};
+    const auto* entry = layText(e, text, vp, corners, drawnTexts != nullptr ? &drawn : nullptr);
     if (entry == nullptr) {
         return;
     }
@@ -703,6 +707,9 @@ void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasV
         unmirror(corners);
     }
     drawQuad(entry->texture, corners, Colors{c, c, c, c}, vp);
+    if (drawnTexts != nullptr) {
+        drawnTexts->push_back(drawn);
+    }
 }
 
 void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,

@@ -19,6 +19,17 @@ class Text;
 
 namespace engine::sdl {
 
+/// One text as it was drawn, canvas units (for checks that labels stay inside their rects).
+struct DrawnText {
+    const Element* element;  ///< The text's element.
+    Rect area;               ///< The element's rect on the canvas.
+    Rect drawn;              ///< The drawn lines' glyph box on the canvas.
+    float size;              ///< Font size drawn at, canvas units.
+    float minSize;           ///< Smallest size it could take, canvas units.
+    bool cut;                ///< It ends in "…".
+    std::string lines;       ///< What was drawn, lines joined by '\n'.
+};
+
 /// Draws element trees onto one SDL renderer: images (pictures, tint, gradient, plain rects) and
 /// texts, honouring the full rect chain (scale, rotation) and clipping inside scroll views.
 class ElementRenderer {
@@ -40,12 +51,20 @@ class ElementRenderer {
     /// the previous drawChanged() (an element's old and new place, a text's old and new ink,
     /// clipped to its scroll views), or everything when `full` or when they cover over half of
     /// the output. Returns the fraction of the output drawn (1 = all).
-    float drawChanged(Screens& screens, const CanvasViewport& viewport, bool full);
+    /// `slow` lists the elements only low-frame-rate tweens change (see lastChangesSlow()).
+    float drawChanged(Screens& screens, const CanvasViewport& viewport, bool full,
+                      const std::vector<const Element*>* slow = nullptr);
+    /// True if everything the last drawChanged() drew again changed on an element listed in its
+    /// `slow` (or below one): the picture may then be drawn at 30 fps.
+    bool lastChangesSlow() const { return slowOnly_; }
     /// The rectangles the last drawChanged() drew, in output pixels.
     const std::vector<SDL_Rect>& lastParts() const { return parts_; }
     /// A fingerprint of everything render() would draw (shown elements, their rects, pictures,
     /// colours, texts, clipping): equal fingerprints draw equal frames, so one can be skipped.
     static std::uint64_t sceneHash(Screens& screens, const CanvasViewport& viewport);
+
+    /// When set, every drawn text is appended here.
+    std::vector<DrawnText>* drawnTexts = nullptr;
 
     /// The picture texture cache.
     PictureCache& pictures() { return pictures_; }
@@ -62,7 +81,7 @@ class ElementRenderer {
     void drawText(const Element& e, const Text& text, const CanvasViewport& vp);
     // The text's texture and canvas corners as drawText() places them; null if nothing shows.
     const TextCache::Entry* layText(const Element& e, const Text& text, const CanvasViewport& vp,
-                                    Corners& corners);
+                                    Corners& corners, DrawnText* drawn = nullptr);
     void drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
                   const CanvasViewport& vp, bool opaque = false);
     // Draws a textured rectangle (window corners as drawQuad) with one tint by copying the
@@ -93,6 +112,7 @@ class ElementRenderer {
     std::vector<const Element*> scanViewports_;  // scroll viewports met while scanning
     std::vector<SDL_Rect> parts_;                // drawn by the last drawChanged()
     const SDL_Rect* baseClip_ = nullptr;         // while drawing a part of the output
+    bool slowOnly_ = false;
     PictureCache pictures_;
     TextCache texts_;
     std::vector<const Element*> viewports_;  // scroll viewports of the ancestors being drawn

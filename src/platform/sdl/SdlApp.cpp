@@ -19,6 +19,8 @@ constexpr int kDefaultFrameRate = 60;
 // Still frames (nothing drawn, nothing timed) before the loop rests, and its period then, s.
 constexpr int kStillFramesBeforeRest = 30;
 constexpr double kRestPeriod = 0.1;
+// Frame period while only low-frame-rate tweens change what is drawn, s.
+constexpr double kSlowPeriod = 1.0 / 30;
 // Frames drawn after a window event whatever the scene, while the window settles.
 constexpr int kSettleFrames = 10;
 // Shortest time between two frames when input wakes the loop early, s.
@@ -208,16 +210,35 @@ CanvasViewport SdlApp::outputViewport() const {
     return CanvasViewport(w, h, mirrored_);
 }
 
+namespace {
+double counterSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
+
 void SdlApp::pollEvents(Engine& engine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        dispatch(engine, event);
+    }
+}
+
+void SdlApp::dispatch(Engine& engine, const SDL_Event& event) {
     if (inputTarget_ != &engine.input()) {
         inputTarget_ = &engine.input();
         input_ = std::make_unique<SdlInput>(engine.input(), engine.keyboard());
     }
     // The left-handed view takes touches mirrored, as it draws.
     mirrored_ = engine.screens().mirrored();
-    const CanvasViewport window = windowViewport();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    // Events reach the engine between frames: the clock learns how far into the frame we are,
+    // and the event's age comes from its own timestamp (ms since SDL started).
+    engine.clock().setSinceFrame(counterSeconds() - tickSeconds_);
+    const Uint32 ticks = SDL_GetTicks();
+    const double age =
+        ticks >= event.common.timestamp ? (ticks - event.common.timestamp) / 1000.0 : 0.0;
+    const double time = engine.clock().realNow() - std::min(age, 0.1);
+    {
         if (event.type == SDL_QUIT) {
             quit_ = true;
         } else if (event.type == SDL_WINDOWEVENT &&
@@ -236,7 +257,7 @@ void SdlApp::pollEvents(Engine& engine) {
             }
             settleFrames_ = kSettleFrames;
         } else {
-            input_->handle(event, window);
+            input_->handle(event, windowViewport(), time);
         }
     }
 }
@@ -268,6 +289,7 @@ bool SdlApp::frame(Engine& engine, float dt) {
     if (quit_) {
         return false;
     }
+    tickSeconds_ = counterSeconds();
     engine.tick(std::clamp(dt, 0.0f, kMaxFrameTime));
     mirrored_ = engine.screens().mirrored();
     const CanvasViewport output = outputViewport();
@@ -285,10 +307,15 @@ bool SdlApp::frame(Engine& engine, float dt) {
     if (keepsPicture_) {
         // The software renderer draws into the window's own pixels, which stay between
         // frames: only what changed is drawn again.
-        lastDrawn_ = drawer_->drawChanged(engine.screens(), output, redraw_);
+        engine.tweens().lowRateOwners(slowElements_);
+        lastDrawn_ = drawer_->drawChanged(engine.screens(), output, redraw_, &slowElements_);
+        slow_ = drawer_->lastChangesSlow();
     } else if (persistent_ && keptTexture(output)) {
         SDL_SetRenderTarget(renderer_, kept_);
-        lastDrawn_ = drawer_->drawChanged(engine.screens(), output, redraw_ || keptFresh_);
+        engine.tweens().lowRateOwners(slowElements_);
+        lastDrawn_ =
+            drawer_->drawChanged(engine.screens(), output, redraw_ || keptFresh_, &slowElements_);
+        slow_ = drawer_->lastChangesSlow();
         keptFresh_ = false;
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -299,6 +326,7 @@ bool SdlApp::frame(Engine& engine, float dt) {
         SDL_RenderClear(renderer_);
         drawer_->render(engine.screens(), output);
         lastDrawn_ = 1;
+        slow_ = false;
     }
     SDL_RenderPresent(renderer_);
     drawer_->endFrame();
@@ -328,8 +356,12 @@ int SdlApp::run(Engine& engine) {
         skippedBefore = skipped_;
         stillFrames = still ? stillFrames + 1 : 0;
         const int fps = engine.clock().targetFrameRate();
-        const double period = stillFrames >= kStillFramesBeforeRest
-                                  ? kRestPeriod
+        const bool rest = stillFrames >= kStillFramesBeforeRest;
+        // Only changes the eye cannot tell at 30 fps (a pulse, a glow): half the frames.
+        const bool slow = !rest && slow_;
+        const double period = rest ? kRestPeriod
+                              : slow
+                                  ? std::max(kSlowPeriod, 1.0 / (fps > 0 ? fps : kDefaultFrameRate))
                                   : 1.0 / (fps > 0 ? fps : kDefaultFrameRate);
         const double frameStart = static_cast<double>(last) / frequency;
         // Pace against a running deadline so the average rate holds; after a long stall the
@@ -339,27 +371,25 @@ int SdlApp::run(Engine& engine) {
         if (now > deadline + period) {
             deadline = now;
         }
-        // Sleep in the event wait until the next frame is due. While resting, input wakes the
-        // loop at once (a first touch sounds sooner, frames still kMinFrameGap apart); otherwise
-        // input waits for the deadline, so a stream of moves never runs frames faster.
-        const bool resting = period == kRestPeriod;
-        while (now < deadline) {
-            SDL_PumpEvents();
-            const bool pending =
-                SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-            if (pending && resting && now - frameStart >= kMinFrameGap) {
-                deadline = now;
-                break;
-            }
-            const double until = pending && resting ? frameStart + kMinFrameGap : deadline;
-            const int ms = static_cast<int>((until - now) * 1000.0);
+        // Sleep in the event wait until the next frame is due, handing every event to the
+        // engine the moment it arrives: a touch starts its voice at once, not at the next
+        // frame. The event is taken by the wait itself (a wait without one leaves it behind
+        // SDL's end-of-poll marker, unseen until a later poll). While resting, input also
+        // brings the next frame forward (frames still kMinFrameGap apart), so what it set
+        // moving is drawn soon; so it does at 30 fps, which only the eye's slow changes ask for.
+        const bool resting = rest || slow;
+        while (now < deadline && !quit_) {
+            const int ms = static_cast<int>((deadline - now) * 1000.0);
             if (ms <= 0) {
                 break;  // under a millisecond early: no spinning
             }
-            if (pending) {
-                SDL_Delay(static_cast<Uint32>(ms));
-            } else {
-                SDL_WaitEventTimeout(nullptr, ms);
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, ms) != 0) {
+                dispatch(engine, event);
+                pollEvents(engine);
+                if (resting) {
+                    deadline = std::min(deadline, std::max(clock(), frameStart + kMinFrameGap));
+                }
             }
             now = clock();
         }

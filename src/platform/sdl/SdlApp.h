@@ -75,6 +75,9 @@ class SdlApp {
     long drawnFrames() const { return drawn_; }
     /// Frames ticked without drawing, because nothing on screen changed.
     long skippedFrames() const { return skipped_; }
+    /// True if the last drawn frame changed only what low-frame-rate tweens change, so the loop
+    /// runs at 30 fps.
+    bool slowFrames() const { return slow_; }
     /// Fraction of the window the last drawn frame drew again (1 = all; the software renderer
     /// draws only what changed).
     float lastDrawnFraction() const { return lastDrawn_; }
@@ -94,6 +97,8 @@ class SdlApp {
 
   private:
     void pollEvents(Engine& engine);
+    // Hands one event to the engine at once, its pointer times taken from its timestamp.
+    void dispatch(Engine& engine, const SDL_Event& event);
     void notePlace();  // remembers the normal window's place after a move or resize
     // The kept texture at the output's size (made again, and marked fresh, when that changes);
     // false if the renderer cannot make one.
@@ -112,12 +117,15 @@ class SdlApp {
     SDL_Texture* kept_ = nullptr;
     int keptW_ = 0, keptH_ = 0;
     bool keptFresh_ = false;  // kept_ was just made and holds nothing yet
+    bool slow_ = false;       // the last drawn frame changed only what may be drawn at 30 fps
+    std::vector<const Element*> slowElements_;
     float lastDrawn_ = 0;
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;
-    long lastScreen_ = -1;   // Screens::loadCount() of the screen drawn last
-    WindowPlace normal_;     // the last place of the window while neither maximized nor full
-    bool mirrored_ = false;  // the engine's view is mirrored (left-handed)
+    long lastScreen_ = -1;    // Screens::loadCount() of the screen drawn last
+    double tickSeconds_ = 0;  // performance counter when the last tick began, s
+    WindowPlace normal_;      // the last place of the window while neither maximized nor full
+    bool mirrored_ = false;   // the engine's view is mirrored (left-handed)
 };
 
 }  // namespace engine::sdl

@@ -29,9 +29,6 @@ std::string Preferences::toJson() const {
     nlohmann::ordered_json j;
     j["leftHanded"] = leftHanded;
     j["noteSpelling"] = Util::NoteSpelling::ruleName(spelling);
-    j["metronomeVolume"] = metronomeVolume;
-    j["outputLatencyMs"] = outputLatencyMs;
-    j["inputLatencyMs"] = inputLatencyMs;
     j["language"] = language;
     j["audioOutput"] = audioOutput;
     j["audioInput"] = audioInput;
@@ -44,10 +41,6 @@ Preferences Preferences::fromJson(const std::string& text, bool& damaged) {
     damaged = !j.is_object();
     if (damaged)
         return p;
-    const auto integer = [&](const char* key, int lo, int hi, int& out) {
-        if (j.contains(key) && j[key].is_number_integer())
-            out = int(std::clamp<long long>(j[key].get<long long>(), lo, hi));
-    };
     const auto string = [&](const char* key, std::string& out) {
         if (j.contains(key) && j[key].is_string())
             out = j[key].get<std::string>();
@@ -57,9 +50,6 @@ Preferences Preferences::fromJson(const std::string& text, bool& damaged) {
     std::string rule;
     string("noteSpelling", rule);
     p.spelling = Util::NoteSpelling::ruleOf(rule);
-    integer("metronomeVolume", 0, 100, p.metronomeVolume);
-    integer("outputLatencyMs", -kMaxLatencyMs, kMaxLatencyMs, p.outputLatencyMs);
-    integer("inputLatencyMs", -kMaxLatencyMs, kMaxLatencyMs, p.inputLatencyMs);
     string("language", p.language);
     string("audioOutput", p.audioOutput);
     string("audioInput", p.audioInput);

@@ -8,22 +8,18 @@
 
 namespace settings {
 
-/// What the settings screen sets. Language and sound devices take effect at the next start.
+/// What the settings screen sets besides the practice values (metronome volume, latency
+/// offsets), which stay in the practice settings' own file. Language and sound devices take
+/// effect at the next start.
 struct Preferences {
     bool leftHanded = false;                          ///< Mirrored Guitar, Solo and chord screens.
     Util::Spelling spelling = Util::Spelling::ByKey;  ///< Note names.
-    int metronomeVolume = 80;                         ///< Metronome loudness, percent (0..100).
-    /// Sound latency offset, ms (-300..300): how much later than due a sound is heard; the
-    /// practice timing subtracts it.
-    int outputLatencyMs = 0;
-    /// Touch latency offset, ms (-300..300): how much later than made a touch arrives.
-    int inputLatencyMs = 0;
     std::string language;     ///< English name ("German"...); "" the system's.
     std::string audioOutput;  ///< Sound output device name; "" the system's default.
     std::string audioInput;   ///< Sound input (microphone) device name; "" the default.
 
     static constexpr const char* kFileName = "preferences.json";  ///< In the data folder.
-    static constexpr int kMaxLatencyMs = 300;                     ///< Bound of both offsets.
+    static constexpr int kMaxLatencyMs = 300;  ///< Bound of the latency offsets the screen sets.
 
     /// The run's preferences (defaults until load()).
     static Preferences& current();

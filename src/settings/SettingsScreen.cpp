@@ -1,11 +1,14 @@
 #include "settings/SettingsScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/NoteSpelling.h"
 #include "foundation/flow/NavigationButtons.h"
+#include "foundation/flow/SceneController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "practice/PracticeSettings.h"
 #include "settings/Preferences.h"
 #include "widgets/Widgets.h"
 
@@ -23,7 +26,7 @@ constexpr Vec2 kSmall{90, 70};
 constexpr Vec2 kChoice{230, 70};
 constexpr int kLabelSize = 36;
 
-float rowY(int i) {
+float rowY(float i) {
     return kFirstRowY - kRowPitch * float(i);
 }
 
@@ -106,12 +109,13 @@ void SettingsController::refresh() {
                                      Util::Spelling::Flats};
     for (size_t i = 0; i < spelling.size() && i < 3; ++i)
         paintChoice(*spelling[i], p.spelling == rules[i]);
+    const Practice::PracticeSettings& practice = Practice::PracticeSettingsDao::Get();
     if (metronome != nullptr)
-        metronome->text = std::to_string(p.metronomeVolume) + " %";
+        metronome->text = std::to_string(practice.metronomeVolume) + " %";
     if (outputLatency != nullptr)
-        outputLatency->text = withUnit(p.outputLatencyMs, " ms");
+        outputLatency->text = withUnit(int(std::lround(practice.audioLatencyMs)), " ms");
     if (inputLatency != nullptr)
-        inputLatency->text = withUnit(p.inputLatencyMs, " ms");
+        inputLatency->text = withUnit(int(std::lround(practice.visualLatencyMs)), " ms");
     if (language != nullptr)
         language->text = p.language.empty() ? "System" : p.language;
     if (audioOutput != nullptr)
@@ -158,24 +162,34 @@ void buildSettingsScreen(Element& root) {
         c.spelling.push_back(&b);
     }
 
+    // The practice values live in the practice settings: the same numbers the metronome and
+    // the timing judgement read, and that the calibration screen measures.
+    const auto practiceChanged = [&c] {
+        Practice::PracticeSettingsDao::Write();
+        c.refresh();
+    };
     rowLabel(root, 2, "MetronomeLabel", "Metronome volume");
-    c.metronome = &stepper(root, "SetMetronome", 2, 200, [&c](int step) {
-        int& v = Preferences::current().metronomeVolume;
+    c.metronome = &stepper(root, "SetMetronome", 2, 200, [practiceChanged](int step) {
+        int& v = Practice::PracticeSettingsDao::Get().metronomeVolume;
         v = std::clamp(v + 10 * step, 0, 100);
-        c.changed();
+        practiceChanged();
     });
-    rowLabel(root, 3, "OutputLatencyLabel", "Sound latency offset");
-    c.outputLatency = &stepper(root, "SetOutputLatency", 3, 200, [&c](int step) {
-        int& v = Preferences::current().outputLatencyMs;
-        v = std::clamp(v + 5 * step, -Preferences::kMaxLatencyMs, Preferences::kMaxLatencyMs);
-        c.changed();
+    const auto latency = [practiceChanged](float& v, int step) {
+        const float limit = float(Preferences::kMaxLatencyMs);
+        v = std::clamp(std::round(v) + 5.0f * float(step), -limit, limit);
+        practiceChanged();
+    };
+    rowLabel(root, 3, "OutputLatencyLabel", "Touch-to-sound latency");
+    c.outputLatency = &stepper(root, "SetOutputLatency", 3, 200, [latency](int step) {
+        latency(Practice::PracticeSettingsDao::Get().audioLatencyMs, step);
     });
-    rowLabel(root, 4, "InputLatencyLabel", "Touch latency offset");
-    c.inputLatency = &stepper(root, "SetInputLatency", 4, 200, [&c](int step) {
-        int& v = Preferences::current().inputLatencyMs;
-        v = std::clamp(v + 5 * step, -Preferences::kMaxLatencyMs, Preferences::kMaxLatencyMs);
-        c.changed();
+    rowLabel(root, 4, "InputLatencyLabel", "Screen latency");
+    c.inputLatency = &stepper(root, "SetInputLatency", 4, 200, [latency](int step) {
+        latency(Practice::PracticeSettingsDao::Get().visualLatencyMs, step);
     });
+    ui::button(root, "SetCalibrate", "Images/ButtonDark", "Measure", {620, rowY(3.5f)}, kChoice,
+               ui::kLight, 34)
+        .addListener([] { Util::SceneController::Instance()->loadRightNow("Calibration"); });
     rowLabel(root, 5, "LanguageLabel", "Language");
     c.language = &stepper(root, "SetLanguage", 5, 400, [&c](int step) {
         std::string& v = Preferences::current().language;

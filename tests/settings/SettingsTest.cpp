@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/sdl/CanvasViewport.h"
 #include "platform/sdl/Screenshot.h"
+#include "practice/PracticeSettings.h"
 #include "settings/PreferenceApplier.h"
 #include "settings/Preferences.h"
 #include "support/HeadlessAppTest.h"
@@ -49,9 +50,14 @@ TEST_F(SettingsTest, EveryControlIsStoredAtOnce) {
     EXPECT_FALSE(damaged);
     EXPECT_TRUE(p.leftHanded);
     EXPECT_EQ(p.spelling, Util::Spelling::Flats);
-    EXPECT_EQ(p.metronomeVolume, 60);
-    EXPECT_EQ(p.outputLatencyMs, 5);
-    EXPECT_EQ(p.inputLatencyMs, -5);
+    // The practice values are the practice settings' own, in their own file.
+    const Practice::PracticeSettings& practice = Practice::PracticeSettingsDao::Get();
+    EXPECT_EQ(practice.metronomeVolume, 60);
+    EXPECT_FLOAT_EQ(practice.audioLatencyMs, 5);
+    EXPECT_FLOAT_EQ(practice.visualLatencyMs, -5);
+    EXPECT_NE(readData("practice_settings.json").find("\"metronomeVolume\":60"), std::string::npos)
+        << readData("practice_settings.json");
+    EXPECT_EQ(readData(Preferences::kFileName).find("metronome"), std::string::npos);
     EXPECT_EQ(p.language, "Arabic");
     EXPECT_EQ(p.audioOutput, "Headphones");
     EXPECT_EQ(p.audioInput, "Microphone");
@@ -66,15 +72,13 @@ TEST_F(SettingsTest, EveryControlIsStoredAtOnce) {
 TEST_F(SettingsTest, DamagedOrOutOfRangeValuesCostOnlyThemselves) {
     bool damaged = false;
     const Preferences p = Preferences::fromJson(
-        R"({"leftHanded": "yes", "noteSpelling": "flats", "metronomeVolume": 250,
-            "outputLatencyMs": -9000, "language": 7})",
+        R"({"leftHanded": "yes", "noteSpelling": "flats", "language": 7, "audioOutput": "USB"})",
         damaged);
     EXPECT_FALSE(damaged);
     EXPECT_FALSE(p.leftHanded);
     EXPECT_EQ(p.spelling, Util::Spelling::Flats);
-    EXPECT_EQ(p.metronomeVolume, 100);
-    EXPECT_EQ(p.outputLatencyMs, -Preferences::kMaxLatencyMs);
     EXPECT_EQ(p.language, "");
+    EXPECT_EQ(p.audioOutput, "USB");
     putData(Preferences::kFileName, "{not json");
     Preferences::load(h->dataDir());
     EXPECT_FALSE(Preferences::current().leftHanded);

@@ -225,6 +225,15 @@ fs::path defaultDataDir() {
     return fs::path(home != nullptr ? home : ".") / ".local" / "share" / "SixStrings";
 }
 
+fs::path logFile() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path base = state != nullptr && *state == '/'
+                              ? fs::path(state)
+                              : fs::path(home != nullptr ? home : ".") / ".local" / "state";
+    return base / "SixStrings" / "sixstrings.log";
+}
+
 int runWindow(const AppOptions& options, const fs::path& assetsDir) {
     std::string why;
     // A window needs a display; without one SDL would run on a driver that shows nothing.
@@ -275,6 +284,11 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
             tellUser(SDL_MESSAGEBOX_ERROR, problem);
             return kRefused;
         }
+    }
+    // A window run keeps a copy of its log where the desktop keeps programs' state.
+    if (engine::Log::setFile(logFile().string())) {
+        engine::Log::info("log copy: " + engine::Log::escaped(logFile().string(), 4096) +
+                          ", data folder: " + engine::Log::escaped(dataDir.string(), 4096));
     }
     engine::sdl::SdlAppOptions place;
     if (const std::optional<WindowState> s = loadWindowState(dataDir)) {

@@ -3,6 +3,7 @@
 // for, so a title whose characters are swapped draws differently only when real glyphs show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,4 +60,28 @@ TEST(FallbackFonts, TitlesInOtherScriptsDrawTheirOwnGlyphs) {
         EXPECT_NE(a, b) << c.script << ": every character draws alike (missing glyphs)";
         EXPECT_NE(a, tofu) << c.script;
     }
+}
+
+// However small a label is laid out (a scaled chart, a small window), it is drawn at least
+// kMinTextPixels high: a capital H of a 3-unit label still has a readable height.
+TEST(FallbackFonts, TinyLabelsAreDrawnAtTheMinimumHeight) {
+    Element root("Root");
+    root.rect().stretch();
+    Element& e = root.createChild("Label");
+    e.rect().setSize({400, 200});
+    auto& t = e.addComponent<Text>("HHH");
+    t.fontSize = 3;
+    t.wrap = false;
+    auto s = sdltest::own(renderOffscreen({&root}, 1920, 1080));
+    ASSERT_NE(s, nullptr);
+    int top = 1080, bottom = -1;
+    for (int y = 440; y < 640; ++y)
+        for (int x = 760; x < 1160; ++x)
+            if (sdltest::lit(s.get(), x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top) << "nothing drawn";
+    // A 9 px face has capitals about 6-7 px high; the laid-out size alone would give 2.
+    EXPECT_GE(bottom - top + 1, 5);
 }

@@ -639,14 +639,17 @@ const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& t
     const Vec2 px = pixelScale(m, vp);
     // Glyphs are rasterised at the size they appear, so scaled-up labels stay sharp.
     const float unit = std::max(px.y, 1e-3f);
-    int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * unit)));
+    // No text is drawn smaller than kMinTextPixels: small windows keep every label legible
+    // (a label that then runs out of room is fitted or cut like any other).
+    int pixelSize = std::max(kMinTextPixels, static_cast<int>(std::lround(text.fontSize * unit)));
     int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(std::fabs(local.w) * px.x))) : 0;
     const std::string* shown = &text.text;
     bool cut = false;
     const int boxWidth = static_cast<int>(std::floor(std::fabs(local.w) * px.x + 0.01f));
     const int boxHeight = static_cast<int>(std::floor(std::fabs(local.h) * unit + 0.01f));
-    const int minPixelSize = std::max(
-        1, static_cast<int>(std::lround(std::min(text.minFontSize, text.fontSize) * unit)));
+    const int minPixelSize =
+        std::max(kMinTextPixels,
+                 static_cast<int>(std::lround(std::min(text.minFontSize, text.fontSize) * unit)));
     if (text.fit && boxWidth >= 1 && boxHeight >= 1) {
         const FittedText& fitted = texts_.fit(text.text, pixelSize, minPixelSize, text.bold,
                                               boxWidth, boxHeight, text.wrap);

@@ -5,6 +5,7 @@
 
 #include "chordlib/CrdAddpanelLogic.h"
 #include "guitar/ChordCollectionPool.h"
+#include "guitar/CrdFingerGuide.h"
 #include "guitar/ResourceManager.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
@@ -93,25 +94,16 @@ void ChordGraphic::setCrdGraphic(const Chord& chord) {
 
     // One label per finger; a finger on several strings is a barre from its lowest string index
     // to the highest one it presses.
-    for (int f = 1; f <= 4; ++f) {
-        engine::Element* label = fingerLables[size_t(f - 1)];
-        if (label == nullptr)
-            continue;
-        const FingerSpan span = SpanOfFinger(fingers, f);
-        const int count = span.count, a = span.first, b = span.last;
-        if (count == 0) {
-            label->setActive(false);
-            continue;
-        }
-        label->setActive(true);
-        auto& r = label->rect();
-        if (count == 1)
+    showFingerLabels(fingerLables, fingers, [&](engine::Element& label, const FingerSpan& span) {
+        auto& r = label.rect();
+        const int a = span.first, b = span.last;
+        if (span.count == 1)
             r.setSize({kDotSize, kDotSize});
         else
             r.setSize({float(b - a) * kBarreStep + kDotSize, kDotSize});
         r.anchoredPosition = {columnX(a),
                               -kFretStep * float(frets[size_t(a)] - lowestFret) + kFretY0};
-    }
+    });
 
     if (toggle != nullptr)
         toggle->setIsOn(false);

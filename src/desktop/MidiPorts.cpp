@@ -2,6 +2,7 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -53,6 +54,18 @@ void MidiPorts::update(float) {
 }
 
 void MidiPorts::scan() {
+#ifdef __linux__
+    // Without ALSA's sequencer device (a container, a system without sound) RtMidi's ALSA
+    // backend would print its failure on every look: look again later without asking it.
+    std::error_code ec;
+    if (!probe_ && !std::filesystem::exists("/dev/snd/seq", ec)) {
+        if (!saidNoSequencer_) {
+            engine::Log::info("no MIDI input: this system has no ALSA sequencer (/dev/snd/seq)");
+            saidNoSequencer_ = true;
+        }
+        return;
+    }
+#endif
     try {
         if (!probe_) {
             probe_ = std::make_unique<RtMidiIn>(RtMidi::UNSPECIFIED, "Six Strings");

@@ -33,6 +33,7 @@ class MidiPorts : public engine::Component {
     std::map<std::string, std::unique_ptr<RtMidiIn>> open_;
     double nextScan_ = 0;
     bool unavailable_ = false;
+    bool saidNoSequencer_ = false;
 };
 
 }  // namespace desktop

@@ -53,7 +53,8 @@ bool isSafeShotName(const std::string& name) {
 
 ParsedScript parseScript(const std::string& text) {
     ParsedScript r;
-    std::istringstream in(text);
+    // A byte-order mark that an editor put first is no part of the first step.
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {

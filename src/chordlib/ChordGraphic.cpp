@@ -20,6 +20,22 @@ float columnX(int stringIndex) {
 
 }  // namespace
 
+int ChordGraphic::bassPitchClass(const Chord& chord) {
+    for (int t : chord.GetRealNoteList())
+        if (t >= 0)
+            return (t + 37) % 12;  // tone t is MIDI note t + 37; the lowest string comes first
+    return -1;
+}
+
+std::string ChordGraphic::labelFor(const Chord& chord) {
+    static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const int bass = bassPitchClass(chord);
+    for (int pc = 0; pc < 12; ++pc)
+        if (chord.Root == names[pc] && bass >= 0 && bass != pc)
+            return chord.Full + "/" + names[bass];  // an inversion, named by its bass
+    return chord.Full;
+}
+
 void ChordGraphic::setCrdGraphic(const Chord& chord) {
     crdInGraphic = chord;
 
@@ -29,7 +45,7 @@ void ChordGraphic::setCrdGraphic(const Chord& chord) {
     frets = chord.FretNumbers();
     fingers = chord.FingerNumbers();
     if (nameLable != nullptr)
-        nameLable->text = chordName;
+        nameLable->text = labelFor(chord);
 
     // Mute marks over the muted strings, open marks over the open ones.
     for (engine::Element* m : muteLable)

@@ -113,7 +113,7 @@ void NoteLabels::build(engine::Element& parent, engine::Vec2 pos) {
         box(dot, {0, rowY(s)}, {22, 22});
         auto& dotImage = dot.addComponent<engine::Image>();
         dotImage.picture = engine::Engine::current().resources().picture("Images/FingerDot");
-        dotImage.color = kTeal;
+        dotImage.color = {1, 1, 1, 1};  // the dot picture is teal already
         dots_[size_t(s)] = &dot;
         marks_[size_t(s)] = &addText(panel, "Mark_" + std::to_string(s), 20, kLight);
         box(marks_[size_t(s)]->element(), {kLeft - 24, rowY(s)}, {30, kRow});

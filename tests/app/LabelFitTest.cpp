@@ -9,6 +9,7 @@
 #include "app/AppScreens.h"
 #include "chordlib/ChordFilter.h"
 #include "chordlib/ChordGrid.h"
+#include "foundation/UiTexts.h"
 #include "foundation/UserDao.h"
 #include "onboarding/IntroTexts.h"
 #include "platform/Button.h"
@@ -141,11 +142,21 @@ class LabelFit : public HeadlessAppTest {
 }  // namespace
 
 TEST_F(LabelFit, EveryLabelOfEveryScreenStaysInItsArea) {
-    h->load("Splash");
-    h->advance(1);
-    check("Splash");
     std::vector<std::string_view> languages = Logic::introLanguages();
     languages.insert(languages.begin(), "English");
+    for (std::string_view language : languages) {
+        h->device().setLanguage(std::string(language));
+        h->load("Splash");
+        h->advance(1);
+        check("Splash " + std::string(language));
+        tapName("optionBtn");
+        check("Splash declined " + std::string(language));
+        h->load("Tutorial");
+        h->advance(0.5f);
+        check("Tutorial " + std::string(language));
+        h->screens().find("subTitle2")->getComponent<Text>()->color.a = 1;
+        check("Tutorial second caption " + std::string(language));
+    }
     for (std::string_view language : languages) {
         h->device().setLanguage(std::string(language));
         h->load("IntroPage");
@@ -197,4 +208,46 @@ TEST_F(LabelFit, EveryLabelOfEveryScreenStaysInItsArea) {
             0)
             << "string " << n;
     EXPECT_GT(labels, 200);
+}
+
+// The terms panel and the tutorial speak the device's language; an Arabic intro page reads
+// from the right: bullets right of their lines, every text flush right.
+TEST_F(LabelFit, TermsTutorialAndRightToLeftPagesFollowTheLanguage) {
+    std::vector<std::string_view> languages = Logic::introLanguages();
+    std::set<std::string> welcomes, captions;
+    for (std::string_view language : languages) {
+        SCOPED_TRACE(std::string(language));
+        h->device().setLanguage(std::string(language));
+        h->load("Splash");
+        h->advance(0.5f);
+        const std::string welcome = h->screens().find("WelcomeTitle")->getComponent<Text>()->text;
+        EXPECT_EQ(welcome, Util::uiText(Util::UiText::WelcomeTitle, language));
+        welcomes.insert(welcome);
+        h->load("Tutorial");
+        h->advance(0.5f);
+        const std::string caption = h->screens().find("subTitle1")->getComponent<Text>()->text;
+        EXPECT_EQ(caption, Util::uiText(Util::UiText::JamCaption, language));
+        captions.insert(caption);
+    }
+    // eight languages besides English, each its own text, none of them the English one
+    EXPECT_EQ(welcomes.size(), languages.size());
+    EXPECT_EQ(captions.size(), languages.size());
+    EXPECT_EQ(welcomes.count(Util::uiText(Util::UiText::WelcomeTitle, "English")), 0u);
+
+    for (const char* language : {"Arabic", "English"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = std::string(language) == "Arabic";
+        h->device().setLanguage(language);
+        h->load("IntroPage");
+        h->advance(2);
+        for (const char* line : {"desc1", "desc2", "desc3"}) {
+            Element* e = h->screens().find(line);
+            ASSERT_NE(e, nullptr);
+            const Rect dot = e->find("Dot")->rect().canvasRect();
+            const Rect text = e->find("Text")->rect().canvasRect();
+            EXPECT_EQ(dot.x > text.x, rtl) << line;
+            EXPECT_EQ(e->find("Text")->getComponent<Text>()->alignment,
+                      rtl ? TextAlign::MiddleRight : TextAlign::MiddleLeft);
+        }
+    }
 }

@@ -58,6 +58,13 @@ TEST(Script, KeyAndWheelSteps) {
     EXPECT_FLOAT_EQ(r.steps[2].notches, 1.5f);
 }
 
+TEST(Script, AByteOrderMarkBeforeTheFirstStepIsNoPartOfIt) {
+    const auto r = parseScript("\xEF\xBB\xBFwait 1\nquit\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.steps.size(), 2u);
+    EXPECT_EQ(r.steps[0].kind, Kind::Wait);
+}
+
 TEST(Script, RefusesBadStepsWithTheirLine) {
     struct Case {
         const char* text;

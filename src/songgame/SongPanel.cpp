@@ -27,6 +27,9 @@ void buildSongRow(Element& row) {
     auto& title = ui::text(row, "Title", "", 32, {-205, 14}, {630, 40}, ui::kLight, true);
     title.alignment = engine::TextAlign::MiddleLeft;
     title.wrap = false;
+    // One line: a little smaller first, then cut with "…".
+    title.fit = true;
+    title.minFontSize = 26;
     cell.songTitle = &title;
     auto& genre = ui::text(row, "Genre", "", 22, {-330, -21}, {380, 30}, ui::kTeal);
     genre.alignment = engine::TextAlign::MiddleLeft;

@@ -291,22 +291,24 @@ long long SdlAudio::frameFor(double due) {
 }
 
 long long SdlAudio::frameForTouch(double at) {
-    // The buffer being produced while the callback ran goes out one buffer later: a touch at
-    // wall time w is due at the stream frame the device plays one buffer after w.
+    // The stream frame the device plays one buffer after now: the buffer being produced while
+    // the callback ran goes out one buffer later.
     const double wallNow = counterSeconds();
-    const double live = double(callbackFrame_ + bufferFrames_) +
-                        (wallNow - callbackSeconds_) * sampleRate_;  // frame of "now"
+    const double live =
+        double(callbackFrame_ + bufferFrames_) + (wallNow - callbackSeconds_) * sampleRate_;
     // A burst keeps one tie of touch time to stream frame, so its spacing holds to the sample
-    // whatever the callbacks' cadence; a new burst, or a drift of the tie, ties them again.
+    // whatever the callbacks' cadence. Its first touch sounds with the next buffer; the rest
+    // follow at their own times after it, the whole burst moving back if one would be late.
     const double tiedNow = touchFrame0_ + (realNow() - touchTime0_) * sampleRate_;
-    if (at - lastTouch_ > kBurstGap || std::fabs(tiedNow - live) > 0.002 * sampleRate_) {
-        touchShift_ = 0;
+    const bool fresh =
+        at - lastTouch_ > kBurstGap || std::fabs(tiedNow - live) > 0.002 * sampleRate_;
+    if (fresh) {
         touchTime0_ = realNow();
         touchFrame0_ = live;
     }
     lastTouch_ = std::max(lastTouch_, at);
     const long long frame = std::llround(touchFrame0_ + (at - touchTime0_) * sampleRate_);
-    if (frame + touchShift_ < mixed_)
+    if (fresh || frame + touchShift_ < mixed_)
         touchShift_ =
             std::min<long long>(mixed_ - frame, std::llround(kMaxTouchShift * sampleRate_));
     return std::max(mixed_, frame + touchShift_);

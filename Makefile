@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # FluidSynth and libvorbis, songs with abc2midi, the chord table with SQLite).
 RUN_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
 	libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libfluidsynth-dev fluid-soundfont-gm \
-	libsndfile1-dev libsmf-dev abcmidi libfribidi-dev libfontconfig-dev libvorbis-dev \
+	libsndfile1-dev abcmidi libfribidi-dev libfontconfig-dev libvorbis-dev \
 	libogg-dev fonts-noto-core
 # What the test suite and the benchmarks add: GoogleTest, Google Benchmark, the independent
 # listeners (aubio, sox), a virtual display, the desktop-file checkers.

@@ -2,9 +2,6 @@
 // decoded), decoding a clip, a frame with six strings animating (drawn and presented), and a
 // touch reaching its voice.
 #include <benchmark/benchmark.h>
-#include <algorithm>
-#include <random>
-#include <thread>
 
 #include <chrono>
 #include <cstdlib>
@@ -128,7 +125,7 @@ BENCHMARK(BM_ClipLoadDecode)->Unit(benchmark::kMillisecond);
 void BM_FrameSixStringsAnimating(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
-    engine::sdl::SdlApp window(engine::sdl::SdlAppOptions{"bench", 1920, 1080});
+    engine::sdl::SdlApp window(engine::sdl::SdlAppOptions::sized("bench", 1920, 1080));
     SdlRig rig;
     rig.engine->screens().loadNow("Guitar");
     for (int i = 0; i < 120; ++i)
@@ -154,7 +151,8 @@ void BM_FrameSixStringsAnimating(benchmark::State& state) {
 BENCHMARK(BM_FrameSixStringsAnimating)->Unit(benchmark::kMicrosecond);
 
 // A finger touching a string: pointer routing, the touch entry and the mixer's start of the
-// voice (clip already decoded, as after its first strike).
+// voice (clip already decoded, as after its first strike). The loop's wait for the event and
+// the device's buffers are BM_TouchToSound's (touch_latency_bench).
 void BM_PointerToVoiceStart(benchmark::State& state) {
     SdlRig rig;
     rig.engine->screens().loadNow("Guitar");
@@ -173,107 +171,5 @@ void BM_PointerToVoiceStart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PointerToVoiceStart)->Unit(benchmark::kMicrosecond);
-
-// The SDL mixer, noting when a start is asked of it and ending the window loop then.
-class StartClock : public engine::AudioBackend {
-  public:
-    int createVoice() override { return sdl_.createVoice(); }
-    void destroyVoice(int voice) override { sdl_.destroyVoice(voice); }
-    void play(int voice, const engine::Clip& clip, float volume) override {
-        started();
-        sdl_.play(voice, clip, volume);
-    }
-    void playAt(int voice, const engine::Clip& clip, float volume, double due) override {
-        started();
-        sdl_.playAt(voice, clip, volume, due);
-    }
-    void stop(int voice) override { sdl_.stop(voice); }
-    bool isPlaying(int voice) const override { return sdl_.isPlaying(voice); }
-    void setVolume(int voice, float volume) override { sdl_.setVolume(voice, volume); }
-    void preload(const engine::Clip& clip) override { sdl_.preload(clip); }
-    void unload(const engine::Clip& clip) override { sdl_.unload(clip); }
-    double outputLatency() const override { return sdl_.outputLatency(); }
-    engine::sdl::SdlAudio& sdl() { return sdl_; }
-    int wanted = 0;  // starts to note before the loop is ended
-    std::vector<std::chrono::steady_clock::time_point> at;
-
-  private:
-    void started() {
-        if (int(at.size()) >= wanted)
-            return;
-        at.push_back(std::chrono::steady_clock::now());
-        if (int(at.size()) == wanted)
-            engine::Engine::current().requestQuit();
-    }
-    engine::sdl::SdlAudio sdl_;
-};
-
-// A finger touching a string in the window, from the moment its event reaches SDL's queue
-// (pushed by another thread at a random moment of the loop's sleep, as the system would) until
-// the voice's start is asked of the mixer: the loop's wait, the event poll, routing and the
-// touch entry. Between touches the loop runs idle and rests. The time is the median touch.
-void BM_TouchEventToVoiceStart(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    engine::Log::setEcho(false);
-    engine::resetStatics();
-    char tmpl[] = "/tmp/six_touch_bench_XXXXXX";
-    const std::filesystem::path data = mkdtemp(tmpl);
-    {
-        engine::sdl::SdlApp window(engine::sdl::SdlAppOptions{"bench", 1920, 1080});
-        auto owned = std::make_unique<StartClock>();
-        StartClock& clock = *owned;
-        engine::Engine engine(std::move(owned), std::make_unique<engine::HeadlessDevice>(data),
-                              engine::Resources(assets()));
-        engine.screens().registerScreen("Guitar", screens::buildGuitarScreen);
-        engine.screens().loadNow("Guitar");
-        for (int i = 0; i < 120; ++i)
-            window.frame(engine, 1.0f / 60);
-        clock.sdl().waitForDecoding();
-        const engine::Vec2 p = engine::HeadlessEngine::centerOf(*engine.screens().find("String_3"));
-        const int x = int(p.x), y = int(1080 - p.y);
-        const auto mouse = [&](Uint32 type) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
-        };
-        // One touch every 0.7-0.8 s (the loop rests in between), each at a random moment.
-        constexpr int kTouches = 12;
-        std::vector<std::chrono::steady_clock::time_point> pushed(kTouches);
-        clock.wanted = kTouches;
-        std::vector<double> waits;
-        for (auto _ : state) {
-            std::thread finger([&] {
-                std::mt19937 random(7);
-                for (int k = 0; k < kTouches; ++k) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(700 + random() % 100));
-                    pushed[size_t(k)] = std::chrono::steady_clock::now();
-                    mouse(SDL_MOUSEBUTTONDOWN);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    mouse(SDL_MOUSEBUTTONUP);
-                }
-            });
-            window.run(engine);
-            finger.join();
-            for (int k = 0; k < kTouches && k < int(clock.at.size()); ++k)
-                waits.push_back(std::chrono::duration<double, std::micro>(clock.at[size_t(k)] -
-                                                                          pushed[size_t(k)])
-                                    .count());
-            std::sort(waits.begin(), waits.end());
-            state.SetIterationTime(waits.empty() ? 0 : waits[waits.size() / 2] / 1e6);
-        }
-        state.counters["touches"] = double(waits.size());
-        state.counters["median_us"] = waits[waits.size() / 2];
-        state.counters["worst_us"] = waits.back();
-    }
-    engine::resetStatics();
-    std::filesystem::remove_all(data);
-    state.SetLabel("the loop's wait included; a 60 fps frame is 16667 us");
-}
-BENCHMARK(BM_TouchEventToVoiceStart)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "platform/Log.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/WavWriter.h"
+#include "platform/WavWriter.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -34,7 +34,7 @@ long worstStartOffset(const fs::path& dir) {
     clip.file = dir / "burst.wav";
     clip.resourcePath = "burst";
     {
-        sdl::WavWriter w;
+        WavWriter w;
         w.open(clip.file, 44100, 2);
         std::vector<int16_t> pcm;
         for (float v : burst) {

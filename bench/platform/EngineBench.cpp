@@ -95,8 +95,8 @@ struct WindowRig {
         // A returning player: past the terms and the intro, no pulsing song button.
         std::ofstream(data / "userPortrait.json")
             << R"({"first_Open":false,"isBeginner":false,"isTermAccept":true})";
-        app =
-            std::make_unique<engine::sdl::SdlApp>(engine::sdl::SdlAppOptions{"bench", 1920, 1080});
+        app = std::make_unique<engine::sdl::SdlApp>(
+            engine::sdl::SdlAppOptions::sized("bench", 1920, 1080));
         auto sound = std::make_unique<engine::sdl::SdlAudio>();
         audio = sound.get();
         engine = std::make_unique<engine::Engine>(std::move(sound), app->makeDevice(data),

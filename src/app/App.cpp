@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -15,7 +16,9 @@
 #include "app/OfflineMix.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowState.h"
 #include "desktop/KeyBindings.h"
+#include "foundation/DataFolderMove.h"
 #include "foundation/flow/PageSettings.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -27,6 +30,12 @@
 
 #ifndef SIX_ASSETS_DIR
 #define SIX_ASSETS_DIR ""
+#endif
+#ifndef SIX_INSTALL_ASSETS
+#define SIX_INSTALL_ASSETS "share/sixstrings/assets"
+#endif
+#ifndef SIX_INSTALL_BINDIR
+#define SIX_INSTALL_BINDIR "bin"
 #endif
 
 namespace app {
@@ -81,6 +90,29 @@ std::optional<fs::path> ensureFolder(const fs::path& dir, std::ostream& err) {
 }
 
 // Mixes what the session's voices played into `wav`; false (and a message) on failure.
+// Why --audio-out may not be written: the recording would replace a file of the data folder
+// (a profile, a song) or of the packaged assets. "" when it may.
+std::string audioOutProblem(const fs::path& wav, const std::optional<fs::path>& dataDir,
+                            const fs::path& assetsDir) {
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::absolute(wav, ec), ec);
+    auto inside = [&](const fs::path& folder) {
+        std::error_code e;
+        const fs::path f = fs::weakly_canonical(fs::absolute(folder, e), e);
+        if (e || f.empty())
+            return false;
+        const auto rel = target.lexically_relative(f);
+        return !rel.empty() && *rel.begin() != "..";
+    };
+    if (dataDir && inside(*dataDir))
+        return "--audio-out " + engine::Log::escaped(wav.string()) +
+               " lies in the data folder; choose a file outside it";
+    if (inside(assetsDir))
+        return "--audio-out " + engine::Log::escaped(wav.string()) +
+               " lies in the assets folder; choose a file outside it";
+    return {};
+}
+
 bool writeMix(HeadlessSession& session, const fs::path& wav, std::ostream& err) {
     std::string why;
     if (!writeOfflineMix(session.audio().events(), session.engine().resources(), session.time(),
@@ -94,14 +126,22 @@ bool writeMix(HeadlessSession& session, const fs::path& wav, std::ostream& err) 
 }  // namespace
 
 fs::path defaultAssetsDir(const fs::path& programPath) {
-    const fs::path baked = SIX_ASSETS_DIR;
     std::error_code ec;
-    if (!baked.empty() && fs::is_directory(baked, ec)) {
-        return baked;
-    }
     fs::path exe = fs::weakly_canonical(programPath, ec);
     if (ec) {
         exe = programPath;
+    }
+    // An installed program: PREFIX/bin/sixstrings reads PREFIX/share/sixstrings/assets.
+    const fs::path bin = SIX_INSTALL_BINDIR;
+    if (exe.parent_path().filename() == bin.filename()) {
+        const fs::path installed = exe.parent_path().parent_path() / SIX_INSTALL_ASSETS;
+        if (fs::is_directory(installed, ec)) {
+            return installed;
+        }
+    }
+    const fs::path baked = SIX_ASSETS_DIR;
+    if (!baked.empty() && fs::is_directory(baked, ec)) {
+        return baked;
     }
     return exe.parent_path() / "assets";
 }
@@ -142,36 +182,134 @@ struct OffscreenRun {
 
 }  // namespace
 
+namespace {
+
+// Says `text` on stderr, in the log and, where a display is, in a message box (a user who
+// started the app from a menu sees no terminal).
+void tellUser(SDL_MessageBoxFlags kind, const std::string& text, SDL_Window* parent = nullptr) {
+    std::cerr << "sixstrings: " << text << "\n";
+    if (kind == SDL_MESSAGEBOX_ERROR) {
+        engine::Log::error(text);
+    } else {
+        engine::Log::warning(text);
+    }
+    SDL_ShowSimpleMessageBox(kind, "Six Strings", text.c_str(), parent);
+}
+
+// SDL falls back on drivers that show nothing when no display is reachable.
+bool showsNothing(const char* driver) {
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+           std::strcmp(driver, "dummy") == 0;
+}
+
+// The smallest window: the canvas at two thirds, where the smallest labels are 8.7 px high.
+constexpr int kMinWindowWidth = 1280;
+constexpr int kMinWindowHeight = 720;
+
+}  // namespace
+
+fs::path defaultDataDir() {
+    if (char* pref = SDL_GetPrefPath("", "SixStrings")) {
+        fs::path dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
+    const char* home = std::getenv("HOME");
+    return fs::path(home != nullptr ? home : ".") / ".local" / "share" / "SixStrings";
+}
+
 int runWindow(const AppOptions& options, const fs::path& assetsDir) {
     std::string why;
+    // A window needs a display; without one SDL would run on a driver that shows nothing.
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 ||
+        (!driverChosen && showsNothing(SDL_GetCurrentVideoDriver()))) {
+        std::cerr << "sixstrings: no display to open a window on (DISPLAY and WAYLAND_DISPLAY "
+                     "reach none); --screenshot and --script run without one\n";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return kRefused;
+    }
+    struct VideoHold {
+        ~VideoHold() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    } video;
     // An unusable --data-dir is said before any window opens.
+    fs::path dataDir;
     if (options.dataDir) {
         if (std::string problem = dataFolderProblem(*options.dataDir); !problem.empty()) {
             std::cerr << "sixstrings: cannot use " << options.dataDir->string()
                       << " as the data folder: " << problem << "\n";
             return kRefused;
         }
+        dataDir = *options.dataDir;
+    } else {
+        dataDir = defaultDataDir();
+        // Earlier builds kept their data one folder deeper.
+        const Util::DataFolderMoveResult moved =
+            Util::moveDataFolder(dataDir / "SixStrings", dataDir);
+        if (moved.busy) {
+            tellUser(SDL_MESSAGEBOX_ERROR,
+                     "the data folder " + (dataDir / "SixStrings").string() +
+                         " is in use by an older Six Strings; close it first");
+            return kRefused;
+        }
+        if (!moved.error.empty()) {
+            engine::Log::error("data folder move: " + moved.error);
+        }
     }
-    engine::sdl::SdlApp window;
-    std::unique_ptr<engine::Device> device = window.makeDevice(options.dataDir);
-    const fs::path dataDir = device->persistentDataPath();
     const std::unique_ptr<DataFolderLock> lock =
         openDataFolder(dataDir, std::chrono::milliseconds(0), why);
     if (!lock) {
-        std::cerr << "sixstrings: " << why << "\n";
+        tellUser(SDL_MESSAGEBOX_ERROR, why);
         return kRefused;
     }
+    if (options.audioOut) {
+        if (std::string problem = audioOutProblem(*options.audioOut, dataDir, assetsDir);
+            !problem.empty()) {
+            tellUser(SDL_MESSAGEBOX_ERROR, problem);
+            return kRefused;
+        }
+    }
+    engine::sdl::SdlAppOptions place;
+    if (const std::optional<WindowState> s = loadWindowState(dataDir)) {
+        place.x = s->x;
+        place.y = s->y;
+        place.width = s->width;
+        place.height = s->height;
+        place.maximized = s->maximized;
+        place.fullscreen = s->fullscreen;
+    }
+    place.minWidth = kMinWindowWidth;
+    place.minHeight = kMinWindowHeight;
+    place.iconFile = (assetsDir / "Images" / "AppIcon.svg").string();
+    engine::sdl::SdlApp window(place);
+    std::unique_ptr<engine::Device> device = window.makeDevice(dataDir);
     if (options.language) {
         device = std::make_unique<LanguageDevice>(std::move(device), *options.language);
     }
     auto audio = std::make_unique<engine::sdl::SdlAudio>(options.audioOut);
+    engine::sdl::SdlAudio* recorder = audio.get();
+    if (!audio->isOpen()) {
+        tellUser(SDL_MESSAGEBOX_WARNING,
+                 "no sound device could be opened: the app runs, but plays no sound",
+                 window.window());
+    }
     engine::Engine engine(std::move(audio), std::move(device), engine::Resources(assetsDir));
     engine.setServices(std::make_unique<engine::sdl::DesktopStoreReview>(),
                        std::make_unique<engine::sdl::SystemWallClock>());
     applyPageSettings(options, dataDir);
     setUpEngine(engine);
     engine.screens().loadNow("Splash");
-    return window.run(engine);
+    int rc = window.run(engine);
+    // A recording that could not be made whole is a failed run, said at its end.
+    if (options.audioOut && !recorder->stopCapture()) {
+        std::cerr << "sixstrings: " << recorder->captureError() << "\n";
+        rc = rc == 0 ? 1 : rc;
+    }
+    const engine::sdl::WindowPlace p = window.place();
+    if (!saveWindowState(dataDir, {p.x, p.y, p.width, p.height, p.maximized, p.fullscreen})) {
+        engine::Log::warning("cannot store the window's place");
+    }
+    return rc;
 }
 
 namespace {
@@ -192,13 +330,25 @@ bool lockOffscreenFolder(const AppOptions& options, std::unique_ptr<DataFolderLo
     return true;
 }
 
+// False (and the message) when --audio-out names a file of the data or assets folder.
+bool audioOutAllowed(const AppOptions& options, const fs::path& assetsDir, std::ostream& err) {
+    if (!options.audioOut) {
+        return true;
+    }
+    const std::string problem = audioOutProblem(*options.audioOut, options.dataDir, assetsDir);
+    if (!problem.empty()) {
+        err << "sixstrings: " << problem << "\n";
+    }
+    return problem.empty();
+}
+
 }  // namespace
 
 int runScreenshots(const AppOptions& options, const fs::path& assetsDir, std::ostream& out,
                    std::ostream& err) {
     useDummyVideo();
     std::unique_ptr<DataFolderLock> lock;
-    if (!lockOffscreenFolder(options, lock, err)) {
+    if (!audioOutAllowed(options, assetsDir, err) || !lockOffscreenFolder(options, lock, err)) {
         return kRefused;
     }
     const std::optional<fs::path> shots = ensureFolder(*options.screenshotDir, err);
@@ -252,7 +402,7 @@ int runScript(const AppOptions& options, const fs::path& assetsDir, std::ostream
         return 1;
     }
     std::unique_ptr<DataFolderLock> lock;
-    if (!lockOffscreenFolder(options, lock, err)) {
+    if (!audioOutAllowed(options, assetsDir, err) || !lockOffscreenFolder(options, lock, err)) {
         return kRefused;
     }
     OffscreenRun run(options, assetsDir);
@@ -290,6 +440,7 @@ int runApp(const fs::path& programPath, const std::vector<std::string>& args) {
                   << " (use --assets-dir)\n";
         return 2;
     }
+    engine::Log::info("assets: " + engine::Log::escaped(assets.string(), 4096));
     try {
         if (o.script) {
             return runScript(o, assets, std::cout, std::cerr);

@@ -11,14 +11,18 @@
 
 namespace app {
 
-/// The packaged assets folder: the baked-in build folder if it exists, else "assets" next to
-/// the program at `programPath`.
+/// The packaged assets folder: for a program installed in PREFIX/bin, PREFIX/share/sixstrings/
+/// assets if it exists; else the baked-in build folder if it exists; else "assets" next to the
+/// program at `programPath`.
 std::filesystem::path defaultAssetsDir(const std::filesystem::path& programPath);
 /// Page addresses for the run: defaults, then `dataDir`/settings.json, then the options.
 void applyPageSettings(const AppOptions& options, const std::filesystem::path& dataDir);
 /// Registers the screens and templates on `engine`.
 void setUpEngine(engine::Engine& engine);
 
+/// The per-user data folder of a window run: ".../SixStrings" (on Linux
+/// ~/.local/share/SixStrings).
+std::filesystem::path defaultDataDir();
 /// Opens the window on "Splash" with real audio; returns the exit code.
 int runWindow(const AppOptions& options, const std::filesystem::path& assetsDir);
 /// Writes one PNG per screen into options.screenshotDir; returns the exit code.

@@ -7,13 +7,16 @@
 #include "guitar/TutorialScreen.h"
 #include "guitarlib/GuitarLibScreen.h"
 #include "onboarding/IntroPageScreen.h"
+#include "practice/Calibration.h"
+#include "practice/ProgressView.h"
 #include "solo/SoloScreen.h"
 
 namespace screens {
 
 const std::vector<std::string>& appScreenNames() {
-    static const std::vector<std::string> names = {"Splash",    "IntroPage", "Guitar",  "ChordLib",
-                                                   "GuitarLib", "Solo",      "Tutorial"};
+    static const std::vector<std::string> names = {"Splash",   "IntroPage",   "Guitar",
+                                                   "ChordLib", "GuitarLib",   "Solo",
+                                                   "Tutorial", "Calibration", "Progress"};
     return names;
 }
 
@@ -26,6 +29,8 @@ void registerAppScreens(engine::Engine& engine) {
     s.registerScreen("GuitarLib", buildGuitarLibScreen);
     s.registerScreen("Solo", buildSoloScreen);
     s.registerScreen("Tutorial", buildTutorialScreen);
+    s.registerScreen("Calibration", Practice::buildCalibrationScreen);
+    s.registerScreen("Progress", Practice::buildProgressScreen);
     registerLoadingTemplate(engine.resources());
     registerSoloTemplates(engine.resources());
 }

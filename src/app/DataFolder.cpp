@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/FileIo.h"
+#include "songgame/SongStore.h"
 
 namespace app {
 
@@ -115,6 +116,8 @@ std::unique_ptr<DataFolderLock> openDataFolder(const fs::path& dir, std::chrono:
     if (lock) {
         // Only the lock holder writes here, so every temporary file found is a dead one.
         Util::RemoveStaleTemporaryFiles(dir.string());
+        // An import killed part-way left its staging folder; one running now keeps its own.
+        Logic::sweepSongStoreIfIdle(dir);
     }
     return lock;
 }

@@ -11,6 +11,8 @@
 #include "patterns/ProgressionPanel.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
+#include "practice/PracticeBar.h"
+#include "practice/SongPractice.h"
 #include "songgame/SongGameScreen.h"
 #include "widgets/Widgets.h"
 
@@ -187,6 +189,9 @@ void buildGuitarScreen(Element& root) {
 
     // The song panel, the playing field and the results; the song button opens the panel.
     buildSongGame(root);
+    // Tempo, metronome and loops; the song game's practice controls.
+    Practice::buildPracticeBar(root);
+    Practice::buildSongPractice(root);
 }
 
 }  // namespace screens

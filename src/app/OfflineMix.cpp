@@ -1,14 +1,14 @@
 #include "app/OfflineMix.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 
 #include "platform/ClipData.h"
 #include "platform/Log.h"
+#include "platform/WavWriter.h"
 
 namespace app {
 
@@ -22,6 +22,14 @@ struct Segment {
     size_t from = 0, to = 0;
     const engine::ClipData* clip = nullptr;
     float gain = 1;
+    size_t fadeFrom = SIZE_MAX, fadeFrames = 0;  // a release dies away linearly from fadeFrom
+};
+
+// What follows a voice's event, seen walking the events backwards.
+struct Next {
+    double time = 0;        // the voice falls silent here
+    double fadeFrom = -1;   // a release begins here (-1: none)
+    double fadeLength = 0;  // over this long, s
 };
 
 size_t frameAt(double t) {
@@ -36,13 +44,19 @@ bool writeOfflineMix(const std::vector<engine::AudioEvent>& events, engine::Reso
     // Each clip is decoded once; one that cannot be read is remembered as missing.
     std::map<std::string, std::shared_ptr<const engine::ClipData>> clips;
     std::vector<Segment> segments;
-    // The voice sounds until its next event: a new start restarts it, a stop ends it.
-    std::map<int, double> nextEvent;
+    // The voice sounds until its next event: a new start restarts it, a stop ends it, a
+    // release lets it die away.
+    std::map<int, Next> nextEvent;
     for (size_t i = events.size(); i-- > 0;) {
         const engine::AudioEvent& e = events[i];
         auto next = nextEvent.find(e.voice);
-        const double until = next == nextEvent.end() ? endTime : std::min(endTime, next->second);
-        nextEvent[e.voice] = e.time;
+        const Next after = next == nextEvent.end() ? Next{endTime} : next->second;
+        const double until = std::min(endTime, after.time);
+        if (e.kind == engine::AudioEvent::Release) {
+            nextEvent[e.voice] = {std::min(until, e.time + double(e.fade)), e.time, e.fade};
+            continue;
+        }
+        nextEvent[e.voice] = {e.time};
         if (e.kind != engine::AudioEvent::Start)
             continue;
         auto it = clips.find(e.clip);
@@ -66,19 +80,19 @@ bool writeOfflineMix(const std::vector<engine::AudioEvent>& events, engine::Reso
         s.to = std::min({total, frameAt(until), s.from + it->second->frames()});
         s.clip = it->second.get();
         s.gain = e.volume;
+        if (after.fadeFrom >= 0) {
+            s.fadeFrom = std::max(s.from, frameAt(after.fadeFrom));
+            s.fadeFrames = std::max<size_t>(1, frameAt(after.fadeLength));
+        }
         if (s.from < s.to)
             segments.push_back(s);
     }
     std::sort(segments.begin(), segments.end(),
               [](const Segment& a, const Segment& b) { return a.from < b.from; });
 
-    SF_INFO info{};
-    info.samplerate = kMixRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(wav.string().c_str(), SFM_WRITE, &info);
-    if (f == nullptr) {
-        error = "cannot write " + wav.string() + ": " + sf_strerror(nullptr);
+    engine::WavWriter out;
+    if (!out.open(wav, kMixRate, 2)) {
+        error = out.error();
         return false;
     }
     std::vector<float> mix(kBlockFrames * 2);
@@ -96,20 +110,25 @@ bool writeOfflineMix(const std::vector<engine::AudioEvent>& events, engine::Reso
             const short* in = s.clip->stereo.data();
             const float gain = s.gain * engine::ClipData::kScale;
             for (size_t fr = a; fr < b; ++fr) {
-                mix[2 * (fr - begin)] += float(in[2 * (fr - s.from)]) * gain;
-                mix[2 * (fr - begin) + 1] += float(in[2 * (fr - s.from) + 1]) * gain;
+                float g = gain;
+                if (fr >= s.fadeFrom)
+                    g *= std::max(0.0f, 1.0f - float(fr - s.fadeFrom) / float(s.fadeFrames));
+                mix[2 * (fr - begin)] += float(in[2 * (fr - s.from)]) * g;
+                mix[2 * (fr - begin) + 1] += float(in[2 * (fr - s.from) + 1]) * g;
             }
         }
         std::erase_if(active, [&](const Segment& s) { return s.to <= end; });
         const size_t n = end - begin;
         for (size_t i = 0; i < 2 * n; ++i)
             pcm[i] = short(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
-        ok = sf_writef_short(f, pcm.data(), sf_count_t(n)) == sf_count_t(n);
+        ok = out.write(pcm.data(), n * 2 * sizeof(short));
     }
-    sf_close(f);
-    if (!ok)
-        error = "cannot write all of " + wav.string();
-    return ok;
+    // The header, written on close, claims what reached the disk even when a write fell short.
+    if (!out.close() || !ok) {
+        error = out.error();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace app

@@ -1,9 +1,7 @@
 #include "chordlib/ChordGraphic.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
-#include <string_view>
 
 #include "chordlib/CrdAddpanelLogic.h"
 #include "guitar/ChordCollectionPool.h"
@@ -14,27 +12,6 @@
 namespace Controller {
 
 namespace {
-
-// First six comma-separated integers of `text`; a missing or unreadable field gives `fallback`.
-std::array<int, 6> parseSix(std::string_view text, int fallback) {
-    std::array<int, 6> out;
-    out.fill(fallback);
-    size_t start = 0;
-    for (size_t i = 0; i < out.size() && start <= text.size(); ++i) {
-        size_t end = text.find(',', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view field = text.substr(start, end - start);
-        while (!field.empty() && field.front() == ' ')
-            field.remove_prefix(1);
-        int v = 0;
-        auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
-        if (ec == std::errc() && p != field.data())
-            out[i] = v;
-        start = end + 1;
-    }
-    return out;
-}
 
 float columnX(int stringIndex) {
     return float(stringIndex) * ChordGraphic::kStringStep + ChordGraphic::kStringX0;
@@ -48,8 +25,8 @@ void ChordGraphic::setCrdGraphic(const Chord& chord) {
     chordName = chord.Full;
     chodInGraph = chord;
     id = chord.Id;
-    frets = parseSix(chord.Frets, -1);
-    fingers = parseSix(chord.Fingers, 0);
+    frets = chord.FretNumbers();
+    fingers = chord.FingerNumbers();
     if (nameLable != nullptr)
         nameLable->text = chordName;
 
@@ -104,14 +81,8 @@ void ChordGraphic::setCrdGraphic(const Chord& chord) {
         engine::Element* label = fingerLables[size_t(f - 1)];
         if (label == nullptr)
             continue;
-        int count = 0, a = -1, b = -1;
-        for (int i = 0; i < 6; ++i)
-            if (fingers[size_t(i)] == f) {
-                if (count == 0)
-                    a = i;
-                b = i;
-                ++count;
-            }
+        const FingerSpan span = SpanOfFinger(fingers, f);
+        const int count = span.count, a = span.first, b = span.last;
         if (count == 0) {
             label->setActive(false);
             continue;

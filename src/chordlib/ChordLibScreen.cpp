@@ -73,7 +73,7 @@ Element& buildFinger(Element& graphic, int finger) {
     number.rect().setAnchors({0, 0.5f}, {0, 0.5f});
     number.rect().pivot = {0, 0.5f};
     number.rect().sizeDelta = {ChordGraphic::kDotSize, ChordGraphic::kDotSize};
-    ui::label(number, std::to_string(finger), 15, engine::TextAlign::Center, {1, 1, 1, 1}, true);
+    ui::label(number, std::to_string(finger), 18, engine::TextAlign::Center, {1, 1, 1, 1}, true);
     label.setActive(false);
     return label;
 }
@@ -85,13 +85,14 @@ void buildCrdOutline(Element& frame) {
     ui::picture(frame, "Images/CrdOutline", true);
     auto& toggle = ui::litToggle(frame, "Glow", "Images/CrdOutlineOn");
 
+    // The name and the hint take the card's right part, clear of the chart at its left.
     Element& name = frame.createChild("ChordName");
-    name.rect().sizeDelta = {250, 80};
-    name.rect().anchoredPosition = {60, 30};
+    name.rect().sizeDelta = {280, 80};
+    name.rect().anchoredPosition = {124, 30};
     auto& nameText = ui::label(name, "", 48, engine::TextAlign::Center, ui::kLight, true);
     Element& hint = frame.createChild("Hint");
-    hint.rect().sizeDelta = {250, 40};
-    hint.rect().anchoredPosition = {60, -28};
+    hint.rect().sizeDelta = {280, 40};
+    hint.rect().anchoredPosition = {124, -28};
     auto& hintText =
         ui::label(hint, Controller::ChordGraphic::kHintFree, 22, engine::TextAlign::Center, kMuted);
 
@@ -116,7 +117,7 @@ void buildCrdOutline(Element& frame) {
     for (int j = 0; j < 5; ++j) {
         Element& fret = g.createChild("Fret_" + std::to_string(j));
         atOrigin(fret, {-44, ChordGraphic::kFretY0 - ChordGraphic::kFretStep * float(j)}, {28, 24});
-        graphic.fretLables[size_t(j)] = &ui::label(fret, std::to_string(1 + j), 15,
+        graphic.fretLables[size_t(j)] = &ui::label(fret, std::to_string(1 + j), 18,
                                                    engine::TextAlign::MiddleRight, kFretNumber);
     }
     for (int k = 0; k < 6; ++k) {

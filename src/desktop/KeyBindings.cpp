@@ -7,6 +7,7 @@
 #include "desktop/ListFocus.h"
 #include "guitar/GuitarStringController.h"
 #include "guitar/PlayPatternLogic.h"
+#include "guitar/Strum.h"
 #include "guitarlib/GtLibStyleContoller.h"
 #include "patterns/ChosenPatCollection.h"
 #include "patterns/PatternSlidPanel.h"
@@ -120,20 +121,15 @@ bool KeyBindings::pluck(int n) {
 }
 
 bool KeyBindings::strum(bool down) {
-    // TODO(#20): strum through the strings' own strum once it takes a spread.
-    std::array<Controller::GuitarStringController*, 6> strs{};
     for (int n = 1; n <= 6; ++n) {
         Element* band = shown(("String_" + std::to_string(n)).c_str());
-        strs[size_t(n - 1)] =
-            band != nullptr ? band->getComponent<Controller::GuitarStringController>() : nullptr;
-        if (strs[size_t(n - 1)] == nullptr)
+        if (band == nullptr || band->getComponent<Controller::GuitarStringController>() == nullptr)
             return false;
     }
-    const double now = engine::Engine::current().clock().unscaledTime();
-    for (int k = 0; k < 6; ++k) {
-        const int n = down ? 6 - k : 1 + k;
-        strs[size_t(n - 1)]->playString(now + kKeyStrumSpread * k);
-    }
+    // The strings' own strum: each string on its crossing, loud as a hand at that speed.
+    Logic::strumStrings({1, 2, 3, 4, 5, 6},
+                        down ? Logic::StrumDirection::Down : Logic::StrumDirection::Up,
+                        Logic::strumSpeedForGap(kKeyStrumSpread));
     return true;
 }
 

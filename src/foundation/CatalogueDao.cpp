@@ -1,19 +1,88 @@
 #include "foundation/CatalogueDao.h"
 
+#include <filesystem>
+#include <type_traits>
+
 #include "foundation/FileIo.h"
 #include "foundation/JsonRecord.h"
 #include "foundation/Util.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
 
 namespace Dao {
+
+namespace {
+
+// Most entries a catalogue's list may hold: far above what is packaged, low enough that every
+// screen built from it stays quick. Entries past the bound are left out with one log line.
+template <class T>
+void capList(std::vector<T>& list, size_t most, const std::string& file) {
+    if (list.size() <= most) {
+        return;
+    }
+    engine::Log::warning(Util::Escaped(file) + " holds " + std::to_string(list.size()) +
+                         " entries; only the first " + std::to_string(most) + " are read");
+    list.resize(most);
+}
+
+template <class R>
+void capEntries(R& r, const std::string& file) {
+    if constexpr (std::is_same_v<R, Songlist>) {
+        capList(r.songList, kMaxCatalogueSongs, file);
+    } else if constexpr (std::is_same_v<R, PatternList>) {
+        capList(r.data, kMaxCatalogueEntries, file);
+    } else if constexpr (std::is_same_v<R, ProgressionList>) {
+        capList(r.progressions, kMaxCatalogueEntries, file);
+    } else if constexpr (std::is_same_v<R, ScaleBank>) {
+        capList(r.scaleList, kMaxCatalogueEntries, file);
+    } else if constexpr (std::is_same_v<R, Guitars>) {
+        capList(r.guitarList, kMaxCatalogueEntries, file);
+    }
+}
+
+// The data folder's copy of `name`, or nothing when it is missing or over the size bound (a
+// file that size is never read into memory).
+std::optional<std::string> readBounded(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxCatalogueBytes) {
+        engine::Log::warning(Util::Escaped(path) + " is larger than " +
+                             std::to_string(kMaxCatalogueBytes >> 20) + " MB");
+        return std::string();  // read as damaged
+    }
+    return Util::ReadWholeFile(path);
+}
+
+}  // namespace
 
 template <class R>
 std::optional<R> ReadCatalogueFile(const std::string& fileName) {
     const std::string path = Util::Util::instance()->GetRealStreamingPath(fileName);
-    const std::optional<std::string> text = Util::ReadWholeFile(path);
-    if (!text) {
+    std::optional<std::string> text = readBounded(path);
+    const std::optional<std::string> packaged =
+        engine::Engine::current().resources().readText(fileName);
+    if (text) {
+        if (std::optional<R> r = text->empty() ? std::nullopt : Util::FromJson<R>(*text, path)) {
+            capEntries(*r, path);
+            return r;
+        }
+    }
+    // A damaged copy is kept beside itself and replaced by the packaged catalogue.
+    if (!packaged || packaged->size() > kMaxCatalogueBytes) {
         return std::nullopt;
     }
-    return Util::FromJson<R>(*text, path);
+    if (text && Util::FileExists(path)) {
+        Util::KeepDamagedCopy(path);
+        engine::Log::warning("Damaged catalogue copy " + Util::Escaped(path) +
+                             " replaced by the packaged one");
+    }
+    Util::WriteFileAtomic(path, *packaged);
+    std::optional<R> r = Util::FromJson<R>(*packaged, fileName);
+    if (r) {
+        capEntries(*r, fileName);
+    }
+    return r;
 }
 
 #define SIX_CATALOGUE(R) template std::optional<R> ReadCatalogueFile<R>(const std::string&);

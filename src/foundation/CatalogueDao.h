@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +9,17 @@
 
 namespace Dao {
 
+/// Largest catalogue file read, bytes.
+inline constexpr std::size_t kMaxCatalogueBytes = 2u << 20;
+/// Most songs Songs.json may list (imports included).
+inline constexpr std::size_t kMaxCatalogueSongs = 2000;
+/// Most entries of any other catalogue's list (patterns, progressions, scales, instruments).
+inline constexpr std::size_t kMaxCatalogueEntries = 1000;
+
 /// Reads catalogue `fileName` (copied into the persistent folder on first use) as record R.
-/// Nothing when the file is missing, empty or unreadable. Defined for every record type.
+/// A damaged or oversized copy is kept as NAME.damaged-... and the packaged catalogue is used
+/// (and written in its place). Lists are cut to the bounds above
+/// with one log line. Nothing when neither can be read. Defined for every record type.
 template <class R>
 std::optional<R> ReadCatalogueFile(const std::string& fileName);
 

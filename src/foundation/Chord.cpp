@@ -46,6 +46,25 @@ std::string sixInRange(std::string_view text, int lo, int hi) {
     return {};
 }
 
+// The six comma-separated integers of `text`; a missing or unreadable field, or one outside
+// lo..hi, gives `fallback`.
+std::array<int, 6> readSix(std::string_view text, int fallback, int lo, int hi) {
+    std::array<int, 6> out;
+    out.fill(fallback);
+    for (int i = 0; i < 6; ++i) {
+        const size_t comma = text.find(',');
+        const std::string_view field = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        int v = 0;
+        const char* last = field.data() + field.size();
+        const auto [end, ec] = std::from_chars(field.data(), last, v);
+        if (!field.empty() && ec == std::errc{} && end == last && v >= lo && v <= hi) {
+            out[size_t(i)] = v;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool Chord::Equals(const Chord* obj) const {
@@ -80,23 +99,34 @@ std::string Chord::ToString() const {
 std::vector<int> Chord::GetRealNoteList() const {
     std::vector<int> tones;
     tones.reserve(6);
-    std::string_view rest = Frets;
+    // A missing or unreadable field mutes its string instead of naming a bogus tone.
+    const std::array<int, 6> frets = FretNumbers();
     for (int i = 0; i < 6; ++i) {
-        const size_t comma = rest.find(',');
-        std::string_view field = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-        // A missing or unreadable field mutes its string instead of naming a bogus tone.
-        int fret = -1;
-        if (!field.empty()) {
-            const char* last = field.data() + field.size();
-            const auto [end, ec] = std::from_chars(field.data(), last, fret);
-            if (ec != std::errc{} || end != last || fret < -1 || fret > kMaxFret) {
-                fret = -1;
-            }
-        }
-        tones.push_back(fret == -1 ? -1 : fret + kOpenStrings[i]);
+        tones.push_back(frets[size_t(i)] == -1 ? -1 : frets[size_t(i)] + kOpenStrings[i]);
     }
     return tones;
+}
+
+std::array<int, 6> Chord::FretNumbers() const {
+    return readSix(Frets, -1, -1, kMaxFret);
+}
+
+std::array<int, 6> Chord::FingerNumbers() const {
+    return readSix(Fingers, 0, 0, kMaxFinger);
+}
+
+FingerSpan SpanOfFinger(const std::array<int, 6>& fingers, int finger) {
+    FingerSpan span;
+    for (int i = 0; i < 6; ++i) {
+        if (fingers[size_t(i)] == finger) {
+            if (span.count == 0) {
+                span.first = i;
+            }
+            span.last = i;
+            ++span.count;
+        }
+    }
+    return span;
 }
 
 std::string Chord::ShapeFault() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,6 +27,12 @@ struct Chord {
     std::string ToString() const;
     /// The six tone numbers, index 0 = string 6; a muted (or unreadable) field gives -1.
     std::vector<int> GetRealNoteList() const;
+    /// The six frets, index 0 = string 6: -1 muted, 0 open, else the fret; a missing,
+    /// unreadable or out-of-range field (outside -1..24) gives -1.
+    std::array<int, 6> FretNumbers() const;
+    /// The six fingers, same order: 0 none, 1..4 the finger; a missing, unreadable or
+    /// out-of-range field gives 0.
+    std::array<int, 6> FingerNumbers() const;
 
     /// Why the shape cannot be played: "" when `Frets` holds six integers -1..24 and `Fingers`
     /// six integers 0..4, else a short description. Readers of chord rows and files refuse
@@ -35,6 +42,15 @@ struct Chord {
     /// Same as `Equals`.
     bool operator==(const Chord& other) const { return Equals(other); }
 };
+
+/// The strings one finger presses in a shape: a barre when more than one.
+struct FingerSpan {
+    int first = -1;  ///< Lowest string index (0 = string 6) it presses, -1 if none.
+    int last = -1;   ///< Highest string index it presses, -1 if none.
+    int count = 0;   ///< Strings it presses.
+};
+/// Where `finger` (1..4) presses in `fingers` (as Chord::FingerNumbers gives them).
+FingerSpan SpanOfFinger(const std::array<int, 6>& fingers, int finger);
 
 /// Lets chords key unordered containers by value.
 template <>

@@ -79,7 +79,7 @@ void reportFailure(const std::string& path, const std::string& why) {
             return;
         }
     }
-    engine::Log::error("Cannot write " + path + ": " + why +
+    engine::Log::error("Cannot write " + Escaped(path) + ": " + why +
                        " (further failed writes in this folder are not logged)");
 }
 
@@ -132,7 +132,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return engine::readFile(path);
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+namespace {
+
+// The bytes in a flushed temporary file beside `path`, then put in place: renamed over it, or
+// (keepExisting) linked to its name only if nothing is there yet, which another writer's file
+// then wins. True when `path` holds whole content afterwards; *written says if it was ours.
+bool writeThenPlace(const std::string& path, std::string_view bytes, bool keepExisting,
+                    bool* written) {
     if (path.empty()) {
         engine::Log::error("Cannot write a file without a path");
         return false;
@@ -159,7 +165,15 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
         ok = false;
         err = errno;
     }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    bool existed = false;
+    if (ok && keepExisting) {
+        if (::link(tmp.c_str(), path.c_str()) != 0) {
+            existed = errno == EEXIST;
+            ok = existed;
+            err = errno;
+        }
+        ::unlink(tmp.c_str());
+    } else if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
         ok = false;
         err = errno;
     }
@@ -170,7 +184,20 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     }
     syncFolder(path);
     reportSuccess(path);
+    if (written != nullptr) {
+        *written = !existed;
+    }
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    return writeThenPlace(path, bytes, false, nullptr);
+}
+
+bool WriteFileIfAbsent(const std::string& path, std::string_view bytes, bool* written) {
+    return writeThenPlace(path, bytes, true, written);
 }
 
 int RemoveStaleTemporaryFiles(const std::string& folder) {

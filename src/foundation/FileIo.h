@@ -21,6 +21,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 /// Returns true when the new content is in place.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+/// Like WriteFileAtomic, but puts the file in place only where none exists (a hard link of the
+/// flushed temporary file): a file another process wrote meanwhile is never replaced. True when
+/// `path` then exists whole; *written (if given) says whether these bytes were put there.
+bool WriteFileIfAbsent(const std::string& path, std::string_view bytes, bool* written = nullptr);
+
 /// Removes the temporary files that interrupted writes of `WriteFileAtomic` (and of older
 /// builds, `name.tmp`) left in `folder`; call at start while holding the folder's lock.
 /// Returns how many were removed.

@@ -1,7 +1,10 @@
 #include "foundation/UserDao.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
+#include "foundation/CatalogueDao.h"
 #include "foundation/ChordDao.h"
 #include "foundation/FileIo.h"
 #include "foundation/JsonRecord.h"
@@ -29,6 +32,14 @@ std::string userFile(const char* name) {
 // replaces it.
 template <class R>
 std::optional<R> readRecord(const std::string& path) {
+    // No user file is ever this large; one that is is damaged and never read into memory.
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxUserFileBytes) {
+        engine::Log::warning(Util::Escaped(path) + " is larger than " +
+                             std::to_string(kMaxUserFileBytes >> 20) + " MB; defaults used");
+        Util::KeepDamagedCopy(path);
+        return std::nullopt;
+    }
     const std::optional<std::string> text = Util::ReadWholeFile(path);
     if (!text) {
         engine::Log::warning("Cannot read " + path + "; defaults used");
@@ -70,13 +81,38 @@ Guitar defaultGuitar() {
     return Guitar{"Acoustic", "Images/SkinAcoustic"};
 }
 
+// The catalogue's instrument of that name (its skin as the catalogue has it); with no readable
+// catalogue, the stored guitar if its name is a plain folder name (its clips' folder).
+std::optional<Guitar> knownGuitar(const Guitar& g) {
+    const std::optional<Guitars> all = ReadCatalogueFile<Guitars>("Guitars.json");
+    if (!all || all->guitarList.empty()) {
+        return Util::IsSafeRelativeName(g.name) && g.name.find('/') == std::string::npos
+                   ? std::optional<Guitar>(g)
+                   : std::nullopt;
+    }
+    for (const Guitar& known : all->guitarList) {
+        if (known.name == g.name) {
+            return known;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<Chord> UserChordDao::GetChordsFromFile() {
     const std::string path = Util::Util::instance()->GetRealStreamingPath("chord_collection.json");
     if (Util::FileExists(path)) {
         const std::optional<ChordCollection> c = readRecord<ChordCollection>(path);
-        return c ? playableChords(*c, path) : std::vector<Chord>{};
+        if (!c) {
+            return {};
+        }
+        std::vector<Chord> chords = playableChords(*c, path);
+        // The next save writes only the playable chords: the refused ones stay in a copy.
+        if (chords.size() < c->GetChordList().size()) {
+            Util::KeepDamagedCopy(path);
+        }
+        return chords;
     }
     std::vector<Chord> chords = ChordDao::GetHotChords();
     writeRecord(path, ChordCollection(chords));
@@ -92,8 +128,18 @@ Guitar UserGuitarDao::GetUserGuitar() {
     const std::string path = userFile("/user_guitar.json");
     if (Util::FileExists(path)) {
         std::optional<Guitar> g = readRecord<Guitar>(path);
-        // A guitar without a name or picture (a damaged field) is no instrument to show.
-        return g && !g->name.empty() && !g->bgPath.empty() ? std::move(*g) : defaultGuitar();
+        // A guitar without a name or picture (a damaged field) is no instrument to show, and
+        // one the catalogue does not know has no clips and no skin: Acoustic plays instead.
+        if (!g || g->name.empty() || g->bgPath.empty()) {
+            return defaultGuitar();
+        }
+        std::optional<Guitar> known = knownGuitar(*g);
+        if (!known) {
+            engine::Log::warning("Unknown instrument \"" + Util::Escaped(g->name) + "\" in " +
+                                 Util::Escaped(path) + "; Acoustic used");
+            return defaultGuitar();
+        }
+        return std::move(*known);
     }
     const Guitar g = defaultGuitar();
     writeRecord(path, g);

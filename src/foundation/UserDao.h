@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,10 @@
 #include "foundation/Records.h"
 
 namespace Dao {
+
+/// Largest user file read (profile, chord bar, song results, choices), bytes; a larger one is
+/// kept as a damaged copy and its defaults used.
+inline constexpr std::size_t kMaxUserFileBytes = 1u << 20;
 
 /// The chord bar's file "chord_collection.json" (starts as the packaged copy).
 class UserChordDao {

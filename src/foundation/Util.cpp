@@ -28,7 +28,8 @@ std::string ResolvePackagedFile(const std::string& folder, std::string_view name
         engine::Log::error("Packaged file missing: " + std::string(name));
         return path;
     }
-    if (WriteFileAtomic(path, *bytes)) {
+    // Never over a copy another process (the song tool) made meanwhile.
+    if (WriteFileIfAbsent(path, *bytes)) {
         engine::Log::info("Database written");
     }
     return path;

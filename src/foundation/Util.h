@@ -1,11 +1,18 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "foundation/MonoSingleton.h"
 
 namespace Util {
+
+/// `count` + 1, staying at the largest int: a profile's counters count up for ever without
+/// wrapping to a negative number (a stored profile may already hold the largest value).
+inline int SaturatingIncrement(int count) {
+    return count < std::numeric_limits<int>::max() ? count + 1 : count;
+}
 
 /// The persistent path of packaged file `name`, copied from the packaged assets into `folder`
 /// first when no file is there ("Database not in Persistent path", then "Database written").

@@ -33,42 +33,6 @@ void ChordItemTrigger::onDestroy() {
     ChordCollectionPool::Instance().forget(&element());
 }
 
-namespace {
-// Average advance of a glyph of the UI face, as a fraction of the font size.
-constexpr float kGlyphWidth = 0.56f;
-// Part of the item's width a label may take.
-constexpr float kLabelWidth = 0.85f;
-
-// Number of UTF-8 characters in `s` (continuation bytes are not counted).
-int characters(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        n += (c & 0xC0) != 0x80 ? 1 : 0;
-    return n;
-}
-}  // namespace
-
-std::string ChordCollectionPool::LabelFor(const std::string& full) {
-    if (characters(full) <= kItemMaxChars)
-        return full;
-    // Cut before the character that would exceed the room left for the ellipsis.
-    std::string out;
-    int n = 0;
-    for (size_t i = 0; i < full.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(full[i]);
-        if ((c & 0xC0) != 0x80 && ++n > kItemMaxChars - 1)
-            break;
-        out += full[i];
-    }
-    return out + "\u2026";
-}
-
-int ChordCollectionPool::FontSizeFor(const std::string& label) {
-    const int n = std::max(1, characters(label));
-    const int fits = static_cast<int>(kItemSize * kLabelWidth / (kGlyphWidth * float(n)));
-    return std::clamp(fits, kItemMinFontSize, kItemFontSize);
-}
-
 ChordCollectionPool& ChordCollectionPool::Instance() {
     if (chordCollectionPool == nullptr)
         chordCollectionPool = new ChordCollectionPool();  // kept for the whole run
@@ -93,8 +57,10 @@ engine::Element& ChordCollectionPool::NewChordItem() {
     item.addComponent<engine::RectMask>();
     engine::Element& label = item.createChild("Text");
     label.rect().stretch();
+    label.rect().sizeDelta = {-12, -12};  // a margin inside the item's frame
     auto& text = label.addComponent<engine::Text>();
     text.fontSize = kItemFontSize;
+    text.minFontSize = kItemMinFontSize;
     text.alignment = engine::TextAlign::Center;
     text.wrap = false;
     return item;
@@ -108,10 +74,8 @@ engine::Element& ChordCollectionPool::AddChordItem(const std::shared_ptr<Chord>&
     item.rect().localScale = {1, 1, 1};
     item.setName("ChordItem_" + std::to_string(chord->Id));
     if (engine::Element* label = item.find("Text"))
-        if (auto* text = label->getComponent<engine::Text>()) {
-            text->text = LabelFor(chord->Full);
-            text->fontSize = FontSizeFor(text->text);
-        }
+        if (auto* text = label->getComponent<engine::Text>())
+            text->text = chord->Full;
     auto& trigger = item.addComponent<ChordItemTrigger>();
     trigger.chord = chord;
     trigger.handler = std::move(handler);

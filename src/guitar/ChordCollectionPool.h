@@ -37,17 +37,8 @@ class ChordCollectionPool {
     static constexpr float kItemSize = 100;
     /// Font size of an item's label.
     static constexpr int kItemFontSize = 32;
-    /// Smallest font size a long label shrinks to, before it is shortened.
+    /// Smallest font size a long label shrinks to before it ends in "…" (the engine fits it).
     static constexpr int kItemMinFontSize = 18;
-    /// Most characters a label shows; a longer name ends in "...".
-    static constexpr int kItemMaxChars = 9;
-
-    /// The label of a chord item for the chord name `full`: at most kItemMaxChars characters
-    /// (whole UTF-8 characters; a longer name is cut and ends in an ellipsis).
-    static std::string LabelFor(const std::string& full);
-    /// Font size that fits `label` into an item: kItemFontSize, smaller for longer labels,
-    /// never below kItemMinFontSize.
-    static int FontSizeFor(const std::string& label);
 
     /// The chord items in the bar, in bar order.
     std::vector<engine::Element*> chordCollections;

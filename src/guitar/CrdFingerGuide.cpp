@@ -1,9 +1,7 @@
 #include "guitar/CrdFingerGuide.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
-#include <string_view>
 
 #include "guitar/ChordCollectionLogic.h"
 #include "platform/Engine.h"
@@ -17,33 +15,12 @@ constexpr int kMaxFret = 24;
 // Fret columns the guide's art shows.
 constexpr int kFretColumns = 5;
 
-// First six comma-separated integers of `text`; a missing, unreadable or out-of-range field
-// (lo..hi) gives `fallback`, so the diagram arithmetic never sees a damaged number.
-std::array<int, 6> parseSix(std::string_view text, int fallback, int lo, int hi) {
-    std::array<int, 6> out;
-    out.fill(fallback);
-    size_t start = 0;
-    for (int i = 0; i < 6 && start <= text.size(); ++i) {
-        size_t end = text.find(',', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view field = text.substr(start, end - start);
-        while (!field.empty() && field.front() == ' ')
-            field.remove_prefix(1);
-        int v = 0;
-        auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
-        if (ec == std::errc() && p != field.data() && v >= lo && v <= hi)
-            out[size_t(i)] = v;
-        start = end + 1;
-    }
-    return out;
-}
 }  // namespace
 
 void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
     chodInGraph = chord;
-    frets = parseSix(chord.Frets, -1, -1, kMaxFret);
-    fingers = parseSix(chord.Fingers, 0, 0, 4);
+    frets = chord.FretNumbers();
+    fingers = chord.FingerNumbers();
 
     lowestFret = 99;
     for (int f : frets)
@@ -71,14 +48,8 @@ void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
         engine::Element* label = fingerLables[size_t(f - 1)];
         if (label == nullptr)
             continue;
-        int count = 0, a = -1, b = -1;
-        for (int i = 0; i < 6; ++i)
-            if (fingers[size_t(i)] == f) {
-                if (count == 0)
-                    a = i;
-                b = i;
-                ++count;
-            }
+        const FingerSpan span = SpanOfFinger(fingers, f);
+        const int count = span.count, a = span.first, b = span.last;
         if (count == 0) {
             label->setActive(false);
             continue;

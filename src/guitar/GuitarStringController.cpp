@@ -1,6 +1,9 @@
 #include "guitar/GuitarStringController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "foundation/UserDao.h"
 #include "guitar/GuitarStringPool.h"
@@ -14,17 +17,70 @@ bool GuitarStringController::gameRunning() const {
     return gameController != nullptr && gameController->isGameStart;
 }
 
-void GuitarStringController::playString(std::optional<double> due) {
+namespace {
+// Stroke speeds, canvas units per s: about the six strings in 0.6 s, and in 20 ms.
+constexpr float kSoftSpeed = 1000, kHardSpeed = 30000;
+constexpr float kSoftGain = 0.25f, kHardGain = 1, kPressGain = 0.5f;
+}  // namespace
+
+float strokeGain(float speed) {
+    if (!(speed > 0))
+        return kPressGain;
+    const float x =
+        std::clamp(std::log(speed / kSoftSpeed) / std::log(kHardSpeed / kSoftSpeed), 0.0f, 1.0f);
+    // Even steps in decibels between the two ends.
+    return kSoftGain * std::pow(kHardGain / kSoftGain, x);
+}
+
+void GuitarStringController::playString(std::optional<double> due, float gain) {
+    sound(due ? Timing{Timing::Due, *due} : Timing{}, gain);
+}
+
+void GuitarStringController::touchString(double at, float gain) {
+    sound(Timing{Timing::Touch, at}, gain);
+}
+
+int GuitarStringController::soundingTone() const {
+    const engine::AudioSource* v = Logic::ResourceManager::GetAudioSourceByNote(sounding_);
+    return v != nullptr && v->isPlaying() ? sounding_ : -1;
+}
+
+void GuitarStringController::endOldTone(int tone) {
+    const int old = std::exchange(sounding_, tone);
+    engine::AudioSource* voice = Logic::ResourceManager::GetAudioSourceByNote(old);
+    if (old == tone || voice == nullptr || voice == audioSource || !voice->isPlaying())
+        return;
+    // One voice per tone: another string still sounding the old tone keeps it.
+    for (const auto& [n, e] : ObjectPool::GuitarStringPool::Instance().guitarStringDic) {
+        auto* other = e != nullptr ? e->getComponent<GuitarStringController>() : nullptr;
+        if (other != nullptr && other != this && other->sounding_ == old)
+            return;
+    }
+    voice->fadeOutWith(audioSource, kReleaseSeconds);
+}
+
+void GuitarStringController::sound(Timing timing, float gain) {
     if (isClosed)
         return;
     if (!gameRunning())
         audioSource = Logic::ResourceManager::GetAudioSourceByNote(
             ObjectPool::GuitarStringPool::Instance().GetGuitarStringNote(stringNum));
     if (audioSource != nullptr) {
-        if (due)
-            audioSource->playAt(*due);
-        else
-            audioSource->play();
+        switch (timing.kind) {
+            case Timing::Due:
+                audioSource->playAt(timing.time, gain);
+                break;
+            case Timing::Touch:
+                audioSource->playTouch(timing.time, gain);
+                break;
+            case Timing::Now:
+                audioSource->play(gain);
+                break;
+        }
+        // A string sounds one note: the tone it rang with stops as this one begins.
+        endOldTone(gameRunning()
+                       ? nowTone
+                       : ObjectPool::GuitarStringPool::Instance().GetGuitarStringNote(stringNum));
     }
     playStrAni();
     playShadowAni();
@@ -82,8 +138,7 @@ void GuitarStringController::onDestroy() {
 }
 
 void GuitarStringController::onPointerEnter(engine::PointerEvent& e) {
-    (void)e;
-    playString();
+    touchString(e.time, strokeGain(e.speed));
 }
 
 }  // namespace Controller

@@ -24,6 +24,11 @@ class StringTouchJudge {
     virtual void checkMatch(int strPos) = 0;
 };
 
+/// Volume factor of a stroke whose pointer crossed the string at `speed` canvas units per s:
+/// from 0.25 (-12 dB) for a slow slide to 1 for a fast swipe, on a log scale of the speed; a
+/// touch without a speed (a press on the string) plays at 0.5.
+float strokeGain(float speed);
+
 /// Heights of the twelve-string instrument's strings 1..6, canvas units.
 inline constexpr float kTwelveStringHeights[6] = {18, 21, 27, 27, 32, 37};
 
@@ -49,9 +54,18 @@ class GuitarStringController : public engine::Component {
     static constexpr float kStrikeSeconds = 0.2f;  ///< Length of both strike halves, s.
     static constexpr float kShadowAlpha = 0.68f;   ///< Shadow alpha at rest.
 
+    static constexpr float kReleaseSeconds = 0.03f;  ///< How long a replaced tone dies away, s.
+
     /// The sounding operation: a touch entering the string (now), or a pattern player's note
-    /// that is due at `due` (unscaled engine time, s), so its voice starts on that sample.
-    void playString(std::optional<double> due = std::nullopt);
+    /// that is due at `due` (unscaled engine time, s), so its voice starts on that sample;
+    /// `gain` scales its volume (a pattern's accent).
+    void playString(std::optional<double> due = std::nullopt, float gain = 1);
+    /// The sounding operation for a touch made at `at` (the clock's realNow() axis, s) by a
+    /// stroke of `gain` (strokeGain()): the voice starts as close after it as the device can,
+    /// strings crossed in one move keeping their spacing.
+    void touchString(double at, float gain);
+    /// The tone this string sounds now, or -1 (never struck, or its voice has ended).
+    int soundingTone() const;
     /// Gives the string its next tone during a song game (voice of `tone` from the bank), also
     /// when `tone` equals `nowTone`: a touch outside the game may have rebound the voice since.
     void setStrTone(int tone);
@@ -72,7 +86,16 @@ class GuitarStringController : public engine::Component {
     void onPointerEnter(engine::PointerEvent& e) override;
 
   private:
+    struct Timing {
+        enum Kind { Now, Due, Touch } kind = Now;
+        double time = 0;
+    };
     bool gameRunning() const;
+    void sound(Timing timing, float gain);
+    void endOldTone(int tone);
+    // The tone this string last started; its voice is looked up in the bank each time, since
+    // the bank may be rebuilt (another instrument) while the string lives.
+    int sounding_ = -1;
 };
 
 }  // namespace Controller

@@ -31,7 +31,7 @@ engine::WaitAwaiter waitFor(double due) {
 }  // namespace
 
 void PlayPatternLogic::SetPattern(const Pattern& pattern) {
-    _bpm = pattern.bpm;
+    _bpm = tempoOverride > 0 ? tempoOverride : pattern.bpm;
     _beatPerNote = pattern.beat / 10;
     _beatCount = pattern.beat % 10;
     _delta = 60.0f / float(_bpm) * float(_beatPerNote) * 0.0625f;
@@ -64,7 +64,14 @@ void PlayPatternLogic::startCore(bool loop) {
     stopRoutine(core_);
     isPlaying = true;
     isLoop = loop;
+    if (onStart)
+        onStart(*this);
     core_ = startRoutine(PlayCore());
+}
+
+double PlayPatternLogic::countInSeconds() const {
+    const int bars = countInBars ? countInBars() : 0;
+    return bars > 0 && barPlayable() ? double(bars) * double(_deltaCount) * double(_delta) : 0;
 }
 
 bool PlayPatternLogic::barPlayable() const {
@@ -77,6 +84,22 @@ engine::Routine PlayPatternLogic::PlayCore() {
     // frame delays nothing that follows. A new `_delta` (SetPattern while playing) re-anchors
     // the grid at the step that reads it.
     double anchor = now();
+    // The count-in: the bar's beats clicked, step 0 one bar later, on the same grid.
+    if (const double countIn = countInSeconds(); countIn > 0 && onBeat) {
+        const int beats = std::max(1, int(std::lround(countIn / (double(_delta) * beatSteps()))));
+        const int perBar = std::max(1, _deltaCount / beatSteps());
+        for (int k = 0; k < beats; ++k) {
+            const double due = anchor + double(k) * double(beatSteps()) * double(_delta);
+            if (!reached(due))
+                co_await waitFor(due);
+            if (!isPlaying)
+                co_return;
+            onBeat(k % perBar == 0, due);
+        }
+        anchor += countIn;
+        if (!reached(anchor))
+            co_await waitFor(anchor);
+    }
     float anchorDelta = _delta;
     long sinceAnchor = 0;
     int i = 0;
@@ -90,10 +113,12 @@ engine::Routine PlayPatternLogic::PlayCore() {
             continue;
         }
         const double due = anchor + double(sinceAnchor) * double(anchorDelta);
+        if (onBeat && i % beatSteps() == 0)
+            onBeat(i == 0, due);
         if (auto it = _noteDic.find(i); it != _noteDic.end()) {
             const std::vector<int> codes = it->second;
             for (int code : codes)
-                PlayGuitarNote(code, due);
+                PlayGuitarNote(code, due, i == 0 ? 1.0f : kUnaccentedGain);
         }
         if (_delta != anchorDelta) {
             anchor = due;
@@ -108,47 +133,48 @@ engine::Routine PlayPatternLogic::PlayCore() {
     }
 }
 
-void PlayPatternLogic::PlayGuitarNote(int note, double due) {
+void PlayPatternLogic::PlayGuitarNote(int note, double due, float gain) {
     if (note == 0) {
-        PlayZeroString(due);
+        PlayZeroString(due, gain);
     } else if (note == ResourceManager::kMuteTone || note == ResourceManager::kMuteTone2) {
-        PlaySpecialNote(note, due);
+        PlaySpecialNote(note, due, gain);
     } else if (note >= 10 && note <= 99) {
         const int from = note / 10, to = note % 10;
         // Codes with a digit that names no string are not pattern data: ignored.
         if (from >= 1 && from <= 6 && to >= 1 && to <= 6)
-            startRoutine(PlayComboString(from, to, due));
+            startRoutine(PlayComboString(from, to, due, gain));
     } else if (note >= 1 && note <= 6) {
-        PlayGuitarString(note, due);
+        PlayGuitarString(note, due, gain);
     }
 }
 
-void PlayPatternLogic::PlayGuitarString(int n, double due) {
+void PlayPatternLogic::PlayGuitarString(int n, double due, float gain) {
     engine::Element* e = ObjectPool::GuitarStringPool::Instance().GetGuitarStringItemByName(n);
     if (e == nullptr)
         return;
     auto* c = e->getComponent<Controller::GuitarStringController>();
     if (c != nullptr && !c->isClosed)
-        c->playString(due);
+        c->playString(due, gain);
 }
 
-void PlayPatternLogic::PlayZeroString(double due) {
+void PlayPatternLogic::PlayZeroString(double due, float gain) {
     auto& pool = ObjectPool::GuitarStringPool::Instance();
     for (int n = 6; n >= 1; --n) {
         engine::Element* e = pool.GetGuitarStringItemByName(n);
         auto* c = e ? e->getComponent<Controller::GuitarStringController>() : nullptr;
         if (c != nullptr && !c->isClosed) {
-            c->playString(due);
+            c->playString(due, gain);
             return;
         }
     }
 }
 
-engine::Routine PlayPatternLogic::PlayComboString(int fromNote, int toNote, double due) {
+engine::Routine PlayPatternLogic::PlayComboString(int fromNote, int toNote, double due,
+                                                  float gain) {
     const int d = toNote >= fromNote ? 1 : -1;
     int k = 0;
     for (int n = fromNote;; n += d) {
-        PlayGuitarString(n, due + double(k) * kSweepGap);
+        PlayGuitarString(n, due + double(k) * kSweepGap, gain);
         ++k;
         const double next = due + double(k) * kSweepGap;
         if (!reached(next))
@@ -158,10 +184,17 @@ engine::Routine PlayPatternLogic::PlayComboString(int fromNote, int toNote, doub
     }
 }
 
-void PlayPatternLogic::PlaySpecialNote(int note, double due) {
-    ResourceManager::StopAllAudioSource();
-    if (engine::AudioSource* voice = ResourceManager::GetAudioSourceByNote(note))
-        voice->playAt(due);
+void PlayPatternLogic::PlaySpecialNote(int note, double due, float gain) {
+    engine::AudioSource* mute = ResourceManager::GetAudioSourceByNote(note);
+    if (mute == nullptr) {
+        ResourceManager::StopAllAudioSource();
+        return;
+    }
+    // The mute is placed first, so every other voice dies away from its sample, not cut now.
+    mute->playAt(due, gain);
+    for (const auto& [tone, voice] : ResourceManager::_audioSources)
+        if (voice != nullptr && voice != mute && voice->isPlaying())
+            voice->fadeOutWith(mute, Controller::GuitarStringController::kReleaseSeconds);
 }
 
 }  // namespace Logic

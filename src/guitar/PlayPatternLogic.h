@@ -1,6 +1,7 @@
 #pragma once
 // A pattern player: plays one strumming or picking pattern on the six strings, step by step.
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -17,8 +18,20 @@ class PlayPatternLogic : public engine::Component {
   public:
     /// Gap between the strings of a sweep, s.
     static constexpr double kSweepGap = 0.015;
+    /// Volume of a bar's steps after its first: the downbeat carries a light accent.
+    static constexpr float kUnaccentedGain = 0.8f;
 
-    int _bpm = 0;                              ///< The pattern's tempo, beats per minute.
+    /// Tempo every pattern plays at instead of its own, bpm; 0 = each pattern's own (practice).
+    static inline int tempoOverride = 0;
+    /// Called on each beat a player plays (accent on a bar's first beat) with its due time
+    /// (unscaled engine time, s); the metronome sets it.
+    static inline std::function<void(bool accent, double due)> onBeat;
+    /// Bars of clicks a player counts in before its step 0 (0 = none); the metronome sets it.
+    static inline std::function<int()> countInBars;
+    /// Called when a player starts, so a tempo display can show its bpm and time signature.
+    static inline std::function<void(const PlayPatternLogic&)> onStart;
+
+    int _bpm = 0;                              ///< The tempo played, beats per minute.
     int _beatPerNote = 0;                      ///< `beat` div 10: the note value one beat counts.
     int _beatCount = 0;                        ///< `beat` mod 10: beats in a bar.
     float _delta = 0;                          ///< Length of one step (a sixteenth), s.
@@ -38,21 +51,26 @@ class PlayPatternLogic : public engine::Component {
     /// Finishes the bar that plays, then ends.
     void StopGraceful();
 
-    /// Sounds one string code due at `due` (unscaled engine time, s).
-    void PlayGuitarNote(int note, double due);
+    /// Sounds one string code due at `due` (unscaled engine time, s), at volume factor `gain`.
+    void PlayGuitarNote(int note, double due, float gain = 1);
     /// Sounds string n (1..6) at `due` unless it is closed.
-    void PlayGuitarString(int n, double due);
+    void PlayGuitarString(int n, double due, float gain = 1);
     /// Sounds the lowest string that is not closed, at `due`.
-    void PlayZeroString(double due);
+    void PlayZeroString(double due, float gain = 1);
     /// Sweeps fromNote..toNote, one string every kSweepGap s from `due`; a routine.
-    engine::Routine PlayComboString(int fromNote, int toNote, double due);
-    /// Stops every voice of the tone bank, then starts the mute tone `note` at `due`.
-    void PlaySpecialNote(int note, double due);
+    engine::Routine PlayComboString(int fromNote, int toNote, double due, float gain = 1);
+    /// Stops every voice of the tone bank, then starts the mute tone `note` at `due`: the
+    /// others die away over the strings' release as the mute begins.
+    void PlaySpecialNote(int note, double due, float gain = 1);
 
     /// True while a playback routine of this player runs.
     bool routineRunning() const { return isRunning(core_); }
     /// Length of one bar, s (`_delta` x `_deltaCount`, single precision).
     float barSeconds() const { return _delta * float(_deltaCount); }
+    /// Steps in one beat of the time signature (4 for quarter-note beats, 2 for eighths).
+    int beatSteps() const { return _beatPerNote > 0 && _beatPerNote <= 16 ? 16 / _beatPerNote : 4; }
+    /// Count-in the next start plays before step 0, s (0 when the metronome is off).
+    double countInSeconds() const;
 
   private:
     engine::Routine PlayCore();

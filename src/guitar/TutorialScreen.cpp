@@ -65,8 +65,9 @@ void buildTutorialScreen(Element& root) {
         &ui::text(root, "subTitle2", kAddCaption, 46, {0, 450}, {1500, 130}, ui::kTeal, true);
     t.subTitle2->color.a = 0;
 
-    engine::Button& got = ui::button(root, "gotBt", "Images/ButtonTeal", "Got it", {680, -420},
-                                     {400, 112}, ui::kInk, 42);
+    // Between the captions and the top string, where it covers no string.
+    engine::Button& got = ui::button(root, "gotBt", "Images/ButtonTeal", "Got it", {680, 262},
+                                     {400, 100}, ui::kInk, 42);
     t.gotBt = got.element().getComponent<engine::Image>();
     t.gotBt->color.a = 0;
     t.gotBt_bt = &got;

@@ -85,8 +85,13 @@ void GtLibStyleContoller::start() {
     if (!playBts.empty() && playBts.front() != nullptr)
         playBts.front()->setActive(true);
     oldGuitar = Dao::UserGuitarDao::GetUserGuitar();
+    // The screen opens on the instrument in use, so "Choose" without a drag keeps it.
+    for (size_t i = 0; i < guitarBank.size() && i < size_t(kGuitarPages); ++i)
+        if (guitarBank[i].name == oldGuitar.name)
+            openOn(int(i));
     if (size_t(pageIndex) < guitarBank.size())
         nowGuitar = guitarBank[size_t(pageIndex)];
+    markInUse();
     if (!Dao::UserPortraitDao::portrait)
         Dao::UserPortraitDao::GetPortraitFromFile();
     UserPortrait& profile = *Dao::UserPortraitDao::portrait;
@@ -95,6 +100,32 @@ void GtLibStyleContoller::start() {
         Dao::UserPortraitDao::WritePortraitFile(profile);
     }
     Util::ReviewStrategyManager::atGuitarLibStart();
+}
+
+void GtLibStyleContoller::openOn(int page) {
+    pageIndex = std::clamp(page, 0, kGuitarPages - 1);
+    const size_t k = size_t(pageIndex);
+    for (size_t i = 0; i < gtBG.size(); ++i)
+        if (gtBG[i] != nullptr)
+            gtBG[i]->color.a = i == k ? 1.0f : 0.0f;
+    if (gtName != nullptr)
+        gtName->text = gtNames[k];
+    if (libLight != nullptr)
+        libLight->color = libLightColor[k].toColor();
+    if (GtLibRect != nullptr) {
+        GtLibRect->stopMovement();
+        GtLibRect->setHorizontalNormalizedPosition(scrollPage[k]);
+    }
+}
+
+void GtLibStyleContoller::markInUse() {
+    if (inUse == nullptr)
+        inUse = componentOf<engine::Text>("GtInUse");
+    if (inUse == nullptr)
+        return;
+    const bool here = size_t(pageIndex) < guitarBank.size() &&
+                      guitarBank[size_t(pageIndex)].name == oldGuitar.name;
+    inUse->element().setActive(here);
 }
 
 void GtLibStyleContoller::update(float dt) {
@@ -128,6 +159,8 @@ void GtLibStyleContoller::setGtPicStyle() {
 }
 
 void GtLibStyleContoller::decorateFade() {
+    if (inUse != nullptr)
+        inUse->element().setActive(false);
     if (engine::Image* bg = gtBG[size_t(pageIndex)])
         fadeTo(*bg, 0, kFadeOutSeconds);
     if (gtName != nullptr)
@@ -171,6 +204,7 @@ void GtLibStyleContoller::decorateShow() {
     for (engine::Image* line : decLine)
         if (line != nullptr)
             fadeTo(*line, 1, kFadeInSeconds);
+    markInUse();
 }
 
 void GtLibStyleContoller::previewPlay() {

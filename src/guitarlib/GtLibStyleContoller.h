@@ -57,7 +57,8 @@ class GtLibStyleContoller : public engine::Component {
     std::vector<engine::Element*> playBts;   ///< Action buttons; the first is the choose button.
     std::vector<Guitar> guitarBank;          ///< The catalogue's instruments, page order.
     Guitar oldGuitar;                        ///< The user's instrument when the screen started.
-    Guitar nowGuitar;                        ///< The instrument of the showing page.
+    engine::Text* inUse = nullptr;  ///< "GtInUse": shown on the page of the instrument in use.
+    Guitar nowGuitar;               ///< The instrument of the showing page.
 
     /// Seconds of the fades when a drag begins.
     static constexpr float kFadeOutSeconds = 0.2f;
@@ -100,6 +101,10 @@ class GtLibStyleContoller : public engine::Component {
     engine::Routine toast(std::string text, int duration);
     /// Fades `targetText` in (0 to 1) or out (1 to 0) over `duration` s, one step per frame.
     engine::Routine fadeInAndOut(engine::Text* targetText, bool fadeIn, float duration);
+    /// Shows page `page` at once, its skin, name and light with it (the screen start).
+    void openOn(int page);
+    /// Shows "GtInUse" while the page of the instrument in use is showing.
+    void markInUse();
 };
 
 }  // namespace Controller

@@ -71,6 +71,9 @@ void buildGuitarLibScreen(engine::Element& root) {
 
     ui::image(root, "Lihgt", "Images/GtLibLight", {0, -10}, {1200, 700}, kPages[0].light.toColor());
     ui::text(root, "GtName", "Acoustic", 76, {0, 380}, {800, 110}, ui::kLight, true);
+    ui::text(root, "GtInUse", "Playing now", 32, {0, 312}, {600, 46}, ui::kTeal, true)
+        .element()
+        .setActive(false);
     engine::Image& lineL =
         ui::image(root, "DecLineLeft", "Images/GtLibDecLineLeft", {-520, 380}, {360, 40});
     engine::Image& lineR =

@@ -52,15 +52,24 @@ void PatternListLogic::generatePatternList() {
 
     auto& chosen = ObjectPool::PatternCollection::Instance();
     chosen.chosenPats.clear();
+    // Five slots: a file naming more (or positions outside the list, which are gone from the
+    // next write) costs one log line, however long it is.
+    size_t skipped = 0;
+    int firstSkipped = 0;
     for (int number : Dao::UserPatternDao::GetUserPatternFromFile().PatIdx) {
-        // A position outside the list is not a pattern: skipped, and gone from the next write.
-        if (number < 0 || size_t(number) >= patterns.size()) {
-            engine::Log::warning("Chosen pattern " + std::to_string(number) +
-                                 " is not in the list");
+        if (number < 0 || size_t(number) >= patterns.size() ||
+            chosen.chosenPats.size() >= ObjectPool::PatternCollection::kMaxChosen) {
+            if (skipped++ == 0)
+                firstSkipped = number;
             continue;
         }
         chosen.addPattern(patterns[size_t(number)]);
     }
+    if (skipped > 0)
+        engine::Log::warning(
+            "Chosen pattern " + std::to_string(firstSkipped) +
+            " is not in the list or past the five slots" +
+            (skipped > 1 ? " (and " + std::to_string(skipped - 1) + " more)" : std::string()));
     // The file is rewritten by each add; a file naming nothing usable is still made whole.
     if (chosen.chosenPats.empty())
         chosen.writeUserFile();
@@ -76,7 +85,8 @@ void PatternListLogic::generatePatternList() {
             list = strumPatternList;
             cells = &strumCells;
         } else {
-            engine::Log::warning("Pattern \"" + pattern->name + "\" belongs to no list");
+            engine::Log::warning("Pattern \"" + engine::Log::escaped(pattern->name) +
+                                 "\" belongs to no list");
             continue;
         }
         if (list == nullptr)

@@ -67,15 +67,16 @@ void buildSlot(Element& slot) {
 
     for (const char* which : {"StrumImg", "FingerImg"}) {
         Element& icon = slot.createChild(which);
-        ui::placeTopLeft(icon, {52, 52}, kSlotSize.x / 2, 36);
+        ui::placeTopLeft(icon, {40, 40}, kSlotSize.x / 2, 30);
         ui::picture(icon,
                     which == std::string("StrumImg") ? "Images/IconStrum" : "Images/IconFinger");
         icon.setActive(false);
         (which == std::string("StrumImg") ? s.strumImg : s.fingerImg) = &icon;
     }
     Element& name = slot.createChild("Text");
-    ui::placeTopLeft(name, {kSlotSize.x - 10, 56}, kSlotSize.x / 2, 92);
-    s.nameText = &ui::label(name, "", 13, engine::TextAlign::Center);
+    // Up to three lines of the smallest text under the icon.
+    ui::placeTopLeft(name, {kSlotSize.x - 6, 70}, kSlotSize.x / 2, 52 + 35);
+    s.nameText = &ui::label(name, "", 20, engine::TextAlign::Center);
     s.nameText->wrap = true;
 
     Element& del = slot.createChild("DeletBt");

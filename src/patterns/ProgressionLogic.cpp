@@ -7,6 +7,7 @@
 #include "foundation/ChordDao.h"
 #include "foundation/TransfromBank.h"
 #include "foundation/UserDao.h"
+#include "foundation/Util.h"
 #include "guitar/ChordCollectionLogic.h"
 #include "guitar/ChordCollectionPool.h"
 #include "guitar/DataBank.h"
@@ -69,8 +70,15 @@ bool ProgressionCell::isPlaying() const {
 }
 
 void ProgressionCell::playProgression() {
+    // A loop has no end of its own: its play button ends it.
+    const bool stopLoop = ProgressionLogic::loopPlay && mother != nullptr &&
+                          mother->playingPlayer == this && isPlaying();
     if (mother != nullptr && mother->playingPlayer != nullptr)
         mother->playingPlayer->stopPlaying();
+    if (stopLoop) {
+        finish();
+        return;
+    }
     const std::shared_ptr<Pattern> pattern = getPattern(patType, patIdx);
     if (pattern == nullptr || cpgPlayer == nullptr || cids.empty()) {
         engine::Log::warning("Progression has no pattern or no chords; not played");
@@ -91,7 +99,7 @@ void ProgressionCell::playProgression() {
     if (portrait == nullptr)
         portrait = Dao::UserPortraitDao::GetPortraitFromFile();
     if (portrait != nullptr) {
-        portrait->playProgressionCount += 1;
+        portrait->playProgressionCount = Util::SaturatingIncrement(portrait->playProgressionCount);
         Dao::UserPortraitDao::WritePortraitFile(*portrait);
     }
     Util::ReviewStrategyManager::atProgressionStart();
@@ -100,7 +108,8 @@ void ProgressionCell::playProgression() {
 engine::Routine ProgressionCell::changeChord() {
     // Chord i is due at the start + i bars, on the same clock and grid as the pattern's steps,
     // so each change lands exactly on a bar line.
-    const double start = now();
+    // A count-in puts the first bar line one bar later.
+    const double start = now() + cpgPlayer->countInSeconds();
     const double bar = double(pgsDeltaT);
     sound(0);
     cpgPlayer->Play();
@@ -109,11 +118,12 @@ engine::Routine ProgressionCell::changeChord() {
         finish();
         co_return;
     }
-    for (size_t i = 1; i <= cids.size(); ++i) {
+    for (size_t i = 1;; ++i) {
         const double due = start + double(i) * bar;
         co_await engine::waitUntil([due] { return now() + 1e-6 >= due; });
-        if (i < cids.size())
-            sound(i);
+        if (i % cids.size() == 0 && !ProgressionLogic::loopPlay)
+            break;
+        sound(i % cids.size());
     }
     cpgPlayer->Stop();
     finish();
@@ -125,8 +135,11 @@ void ProgressionCell::sound(size_t i) {
     if (chord == nullptr)
         return;
     // The player sees which chord sounds (lit in the bar, in the guide) and which comes next.
-    const Chord* next = i + 1 < cids.size() ? getChord(cids[i + 1]) : nullptr;
-    Logic::ChordCollectionLogic::MarkSounding(i, *chord, next, i + 1);
+    // Looping, the first chord follows the last.
+    const bool wraps = i + 1 >= cids.size() && ProgressionLogic::loopPlay;
+    const size_t after = wraps ? 0 : i + 1;
+    const Chord* next = after < cids.size() ? getChord(cids[after]) : nullptr;
+    Logic::ChordCollectionLogic::MarkSounding(i, *chord, next, after);
 }
 
 void ProgressionCell::finish() {

@@ -33,7 +33,8 @@ class ProgressionCell : public engine::Component {
     /// The player: the panel's `player` once the list is built, else the template's.
     Logic::PlayPatternLogic* cpgPlayer = nullptr;
 
-    /// Stops the progression played last, then plays this one: one bar per chord, then stops.
+    /// Stops the progression played last, then plays this one: one bar per chord, then stops
+    /// (or, looping, starts over; its play button then stops it).
     void playProgression();
     /// Makes the progression's chords the chord bar and its file.
     void addProgression(const std::string& name);
@@ -59,6 +60,10 @@ class ProgressionCell : public engine::Component {
 /// On "ProgressionArea": opens and closes the panel and builds its cells on first opening.
 class ProgressionLogic : public engine::Component {
   public:
+    /// While set, a progression starts over after its last chord until it is stopped (its
+    /// play button again, or another progression); set by the practice bar.
+    static inline bool loopPlay = false;
+
     /// Height of one cell slot in the list (cell and gap), canvas units.
     static constexpr float kCellPitch = 100;
     /// Gap below the last cell that the list does not take, canvas units.

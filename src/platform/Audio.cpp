@@ -52,14 +52,26 @@ float AudioSource::gain() const {
     return volume * (outputGroup ? outputGroup->volume : 1.0f);
 }
 
-void AudioSource::play() {
+void AudioSource::play(float scale) {
     if (playable())
-        backend_->play(voice_, *clip, gain());
+        backend_->play(voice_, *clip, gain() * scale);
 }
 
-void AudioSource::playAt(double due) {
+void AudioSource::playAt(double due, float scale) {
     if (playable())
-        backend_->playAt(voice_, *clip, gain(), due);
+        backend_->playAt(voice_, *clip, gain() * scale, due);
+}
+
+void AudioSource::playTouch(double at, float scale) {
+    if (playable())
+        backend_->playTouch(voice_, *clip, gain() * scale, at);
+}
+
+void AudioSource::fadeOutWith(const AudioSource* next, float seconds) {
+    if (!backend_ || voice_ < 0)
+        return;
+    const int other = next != nullptr && next->backend_ == backend_ ? next->voice_ : -1;
+    backend_->fadeOutWith(voice_, other, seconds);
 }
 
 void AudioSource::stop() {

@@ -25,6 +25,21 @@ class AudioBackend {
         (void)due;
         play(voice, clip, volume);
     }
+    /// Plays clip on voice for a touch made at `at` (unscaled engine time on the clock's
+    /// realNow() axis, s; it may lie a frame in the past): as soon as the backend can, keeping
+    /// the spacing of touches made close together. Backends without such timing play it now.
+    virtual void playTouch(int voice, const Clip& clip, float volume, double at) {
+        (void)at;
+        play(voice, clip, volume);
+    }
+    /// Lets what `voice` sounds die away over `seconds`, beginning on the first sample of the
+    /// start last given to `other` (now if `other` has none), so a string's old tone ends as
+    /// its new one begins. A later start of `voice` plays in full. Default: stops it now.
+    virtual void fadeOutWith(int voice, int other, float seconds) {
+        (void)other;
+        (void)seconds;
+        stop(voice);
+    }
     virtual void stop(int voice) = 0;                     ///< Silences the voice.
     virtual bool isPlaying(int voice) const = 0;          ///< True while the voice sounds.
     virtual void setVolume(int voice, float volume) = 0;  ///< Changes a sounding voice's volume.
@@ -48,10 +63,17 @@ class AudioSource : public Component {
 
     /// Sets the clip and has the backend decode it now (voices are made at screen starts).
     void setClip(std::shared_ptr<Clip> c);
-    void play();  ///< Plays the clip from the start, restarting if it sounds.
+    /// Plays the clip from the start, restarting if it sounds; `scale` multiplies its volume.
+    void play(float scale = 1);
     /// Like play(), but the clip begins at `due` (unscaled engine time, s), sample-exact where
     /// the backend can; for starts that are due on a grid rather than at this frame.
-    void playAt(double due);
+    void playAt(double due, float scale = 1);
+    /// Like play(), for a touch made at `at` (the clock's realNow() axis, s): sounds as soon as
+    /// the backend can, touches close together keeping their spacing.
+    void playTouch(double at, float scale = 1);
+    /// Lets this voice die away over `seconds` from the start last given to `next` (a string's
+    /// new tone), or now when `next` is null.
+    void fadeOutWith(const AudioSource* next, float seconds);
     void stop();                          ///< Stops it.
     bool isPlaying() const;               ///< True while it sounds.
     int voice() const { return voice_; }  ///< Backend voice id (-1 before it woke).

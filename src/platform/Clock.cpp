@@ -14,6 +14,7 @@ void Clock::advance(float realDt) {
     delta_ = unscaled_ * scale_;
     unscaledTime_ += unscaled_;
     time_ += delta_;
+    since_ = 0;
     ++frames_;
 }
 

@@ -18,10 +18,16 @@ class Clock {
     static constexpr float maxDelta = 1.0f / 3.0f;  ///< Longest frame step, s (hiccups are cut).
     void advance(
         float realDt);  ///< Begins a frame of realDt real seconds (called by Engine::tick).
+    /// Real seconds since this frame began, set by the window loop before it hands over input
+    /// that arrived between frames (0 on the headless backend and after every advance()).
+    void setSinceFrame(double seconds) { since_ = seconds < 0 ? 0 : seconds; }
+    /// Unscaled time now, s: the frame's time plus what the loop reported since it began; the
+    /// time axis of pointer events and of touch starts.
+    double realNow() const { return unscaledTime_ + since_; }
 
   private:
     float delta_ = 0, unscaled_ = 0, scale_ = 1;
-    double time_ = 0, unscaledTime_ = 0;
+    double time_ = 0, unscaledTime_ = 0, since_ = 0;
     int targetFps_ = -1;
     long frames_ = 0;
 };

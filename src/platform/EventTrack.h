@@ -1,6 +1,6 @@
 #pragma once
-// Event tracks of Standard MIDI Files, read and written with libsmf: note-ons timed in samples
-// through the file's tempo map.
+// Event tracks of Standard MIDI Files: note-ons timed in samples through the file's tempo map,
+// read through the checked MidiFile parser and written in the plainest form.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +28,7 @@ struct EventTrack {
 class MidiReader {
   public:
     /// The file's tracks (tempo-only tracks included, empty); nullopt and a warning line if the
-    /// bytes are not a whole SMF (damaged, cut short, SMPTE timing).
+    /// bytes are not a whole SMF (damaged, cut short, SMPTE timing) or exceed MidiFile's bounds.
     static std::optional<std::vector<EventTrack>> read(std::string_view bytes, int sampleRate);
     /// All note-ons of all tracks merged into one track, in time order.
     static std::optional<EventTrack> readMerged(std::string_view bytes, int sampleRate);
@@ -38,8 +38,12 @@ class MidiReader {
 /// sample rate gets the start samples back exactly.
 class MidiWriter {
   public:
-    /// Writes tracks (format 1, one MTrk each, note-ons with a short note-off) to file;
-    /// false and a warning line if the rate cannot be expressed or the file cannot be written.
+    /// The file's bytes: format 1, one MTrk per track (the first with a 120 bpm tempo), each
+    /// note-on followed by a short note-off; nullopt and a warning line if the rate cannot be
+    /// expressed or an event lies outside 0..kMaxMidiSeconds or 0..127.
+    static std::optional<std::string> encode(const std::vector<EventTrack>& tracks, int sampleRate);
+    /// Writes encode()'s bytes to file and flushes them to the disk; false and a warning line
+    /// if they cannot be made or written.
     static bool save(const std::filesystem::path& file, const std::vector<EventTrack>& tracks,
                      int sampleRate);
 };

@@ -22,19 +22,6 @@ void flagsOf(const Element& e, bool& target, bool& mask) {
     }
 }
 
-Rect boundsOf(const Affine2& m, Rect r) {
-    const Vec2 c[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}),
-                       m.apply({r.x + r.w, r.y + r.h})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (auto& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // What the index reads of one element: its components' flags and, where it places a target or
 // a mask (itself or below it), its rect and its children.
 std::uint64_t stateOf(const Element& e, bool placed) {
@@ -62,27 +49,8 @@ std::uint64_t stateOf(const Element& e, bool placed) {
     return h;
 }
 
-// Where moves are followed: the canvas widened by one canvas on every side.
-constexpr Rect kReach{-kCanvasSize.x, -kCanvasSize.y, 3 * kCanvasSize.x, 3 * kCanvasSize.y};
-
 bool overlaps(Rect a, Rect b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
-}
-
-// Liang-Barsky: narrows [t0, t1] to where p + t d lies inside r; false if nothing is left.
-bool clipToRect(Rect r, Vec2 p, Vec2 d, float& t0, float& t1) {
-    const auto edge = [&](float dp, float q) {  // keeps the part where dp * t <= q
-        if (dp == 0)
-            return q >= 0;
-        const float t = q / dp;
-        if (dp < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        return t0 <= t1;
-    };
-    return edge(-d.x, p.x - r.x) && edge(d.x, r.x + r.w - p.x) && edge(-d.y, p.y - r.y) &&
-           edge(d.y, r.y + r.h - p.y);
 }
 
 }  // namespace
@@ -120,7 +88,7 @@ bool HitIndex::add(Element& e, const Affine2& parentToCanvas, Rect parentLocal, 
         const bool flat = toCanvas.determinant() == 0;
         if (flat && clips)
             return noted(true);
-        Box box{flat ? Affine2{} : toCanvas.inverse(), local, boundsOf(toCanvas, local), mask};
+        Box box{flat ? Affine2{} : toCanvas.inverse(), local, toCanvas.bounds(local), mask};
         // Wholly outside the masks around it (a chord scrolled out of the bar): never hit.
         const Rect* outer = mask >= 0 ? &masks_[size_t(mask)].bounds : nullptr;
         const bool outside = outer != nullptr && !overlaps(box.bounds, *outer);
@@ -141,7 +109,7 @@ bool HitIndex::add(Element& e, const Affine2& parentToCanvas, Rect parentLocal, 
         if (target && !flat && !outside) {
             // Moves are clipped to the canvas widened by one canvas on every side; what lies
             // wholly beyond can only be pointed at, not crossed.
-            const bool reachable = overlaps(box.bounds, kReach);
+            const bool reachable = overlaps(box.bounds, kPointerReach);
             (reachable ? targets_ : farTargets_)
                 .push_back({Box{box.toLocal, local, box.bounds, mask}, &e, order_});
         }
@@ -176,7 +144,7 @@ Element* HitIndex::at(Vec2 p) const {
             best = &targets_[i];
             break;
         }
-    if (!kReach.contains(p))
+    if (!kPointerReach.contains(p))
         for (size_t i = farTargets_.size(); i-- > 0;)
             if ((best == nullptr || farTargets_[i].order > best->order) &&
                 inside(farTargets_[i].box, p)) {
@@ -190,7 +158,7 @@ bool HitIndex::clip(const Box& b, Vec2 a, Vec2 d, float& t0, float& t1) const {
     for (const Box* x = &b;; x = &masks_[size_t(x->mask)]) {
         const Vec2 la = x->toLocal.apply(a);
         const Vec2 ld = x->toLocal.apply(a + d) - la;
-        if (!clipToRect(x->local, la, ld, t0, t1))
+        if (!clipSegment(x->local, la.x, la.y, ld.x, ld.y, t0, t1))
             return false;
         if (x->mask < 0)
             return true;

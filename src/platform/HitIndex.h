@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/RectTransform.h"
 
 namespace engine {
 
 class Element;
 class Screens;
+
+/// Where pointers hit and moves are followed: the canvas widened by one canvas on every side.
+inline constexpr Rect kPointerReach{-kCanvasSize.x, -kCanvasSize.y, 3 * kCanvasSize.x,
+                                    3 * kCanvasSize.y};
 
 /// Pointer targets in drawing order (later ones on top), each with its inverse placement, its
 /// canvas bounds and the masks that clip it.

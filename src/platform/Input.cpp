@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Element.h"
+#include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Screens.h"
 #include "platform/ScrollRect.h"
@@ -13,28 +14,23 @@ namespace engine {
 
 namespace {
 
-// Clips the segment a-b to the canvas widened by one canvas size on every side (Liang-Barsky),
-// the only place elements are hit; false if it misses that area. Doubles, since a - b of two
-// finite floats may overflow.
+// Clips the segment a-b to the pointers' reach, the only place elements are hit; false if it
+// misses that area. Doubles, since a - b of two finite floats may overflow.
 bool clipToReach(Vec2& a, Vec2& b) {
     const double ax = a.x, ay = a.y, dx = double(b.x) - ax, dy = double(b.y) - ay;
-    const double W = kCanvasSize.x, H = kCanvasSize.y;
     double t0 = 0, t1 = 1;
-    const auto edge = [&](double p, double q) {  // keeps the part where p * t <= q
-        if (p == 0)
-            return q >= 0;
-        const double t = q / p;
-        if (p < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        return t0 <= t1;
-    };
-    if (!edge(-dx, ax + W) || !edge(dx, 2 * W - ax) || !edge(-dy, ay + H) || !edge(dy, 2 * H - ay))
+    if (!clipSegment(kPointerReach, ax, ay, dx, dy, t0, t1))
         return false;
     a = {float(ax + dx * t0), float(ay + dy * t0)};
     b = {float(ax + dx * t1), float(ay + dy * t1)};
     return true;
+}
+
+double nowOr(std::optional<double> time) {
+    if (time)
+        return *time;
+    Engine* e = Engine::currentOrNull();
+    return e ? e->clock().realNow() : 0.0;
 }
 
 bool has(const std::vector<Element*>& v, const Element* e) {
@@ -128,7 +124,7 @@ void Input::hover(Pointer& p, Element* hit) {
             sendEvent(*e, kPointerEnter, p.ev);
 }
 
-void Input::pointerDown(int id, Vec2 pos) {
+void Input::pointerDown(int id, Vec2 pos, std::optional<double> time) {
     // A press starts a gesture: whatever was set since the last frame counts.
     indexValid_ = false;
     if (isDown(id))
@@ -138,6 +134,9 @@ void Input::pointerDown(int id, Vec2 pos) {
     p.down = true;
     p.ev.pointerId = id;
     p.ev.position = p.ev.pressPosition = pos;
+    p.ev.time = nowOr(time);
+    p.ev.speed = 0;
+    p.timeKnown = true;
     Element* hit = raycast(pos);
     hover(p, hit);
     if (!p.down)
@@ -158,13 +157,25 @@ void Input::pointerDown(int id, Vec2 pos) {
         }
 }
 
-void Input::pointerMove(int id, Vec2 pos) {
+void Input::pointerMove(int id, Vec2 pos, std::optional<double> time) {
     auto it = pointers_.find(id);
     if (it == pointers_.end() || !it->second.down)
         return;  // a pointer that is not pressed never acts
     Pointer& p = it->second;
     const Vec2 from = p.ev.position;
     p.ev.delta = pos - from;
+    // The move runs from the previous event's time to this one's; when that start is unknown
+    // or long ago (a resting finger), it is taken to have ended now at a plausible hand speed.
+    const double t1 = nowOr(time);
+    const double length = p.ev.delta.length();
+    double span = t1 - p.ev.time;
+    if (!p.timeKnown || !(span > 0) || span > maxMoveGap)
+        span = std::min(maxMoveGap, length / double(handSpeed));
+    const double t0 = t1 - span;
+    p.ev.speed = span > 0 ? float(length / span) : 0.0f;
+    const auto timeAt = [&](Vec2 q) {
+        return length > 0 ? t0 + span * std::min(1.0, double((q - from).length()) / length) : t1;
+    };
     // Every element the segment crosses is entered, in crossing order. Only its part near the
     // canvas counts: a scripted move may span 1e30 units.
     Vec2 a = from, b = pos;
@@ -180,6 +191,7 @@ void Input::pointerMove(int id, Vec2 pos) {
                 if (!p.down)
                     break;
                 p.ev.position = lerp(start, b, c.from);
+                p.ev.time = timeAt(p.ev.position);
                 hover(p, c.hit);
                 if (Element::treeVersion() != version && c.to < 1) {
                     resume = lerp(start, b, c.to);
@@ -191,9 +203,12 @@ void Input::pointerMove(int id, Vec2 pos) {
             start = resume;
         }
     }
+    p.ev.time = t1;
     if (p.down && (!near || !(b == pos)))
         hover(p, raycast(pos));
     p.ev.position = pos;
+    p.ev.time = t1;
+    p.timeKnown = true;
     if (!p.down)
         return;
     if (p.dragTarget && !p.ev.dragging && (pos - p.ev.pressPosition).length() >= dragThreshold) {
@@ -209,12 +224,12 @@ void Input::pointerMove(int id, Vec2 pos) {
         sendEvent(*p.dragTarget, kPointerDrag, p.ev);
 }
 
-void Input::pointerUp(int id, Vec2 pos) {
+void Input::pointerUp(int id, Vec2 pos, std::optional<double> time) {
     auto it = pointers_.find(id);
     if (it == pointers_.end() || !it->second.down)
         return;
     if (!(pos == it->second.ev.position))
-        pointerMove(id, pos);
+        pointerMove(id, pos, time);
     Pointer& p = it->second;
     if (!p.down)
         return;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/HitIndex.h"
@@ -25,10 +26,16 @@ class Screens;
 class Input {
   public:
     explicit Input(Screens& screens) : screens_(screens) {}
-    void pointerDown(int id, Vec2 canvasPos);  ///< A finger touched / a mouse button went down.
-    void pointerMove(int id, Vec2 canvasPos);  ///< A pressed pointer moved.
-    void pointerUp(int id, Vec2 canvasPos);    ///< The pointer was released.
-    void cancelAll();                          ///< Releases every pressed pointer where it is.
+    /// A finger touched / a mouse button went down, at `time` (unscaled engine time, s; the
+    /// clock's realNow() when not given).
+    void pointerDown(int id, Vec2 canvasPos, std::optional<double> time = std::nullopt);
+    /// A pressed pointer moved, arriving there at `time` (as for pointerDown). Each element
+    /// the move enters sees the time interpolated to its crossing between the previous event's
+    /// time and this one's, and the move's speed.
+    void pointerMove(int id, Vec2 canvasPos, std::optional<double> time = std::nullopt);
+    /// The pointer was released at `time` (as for pointerDown).
+    void pointerUp(int id, Vec2 canvasPos, std::optional<double> time = std::nullopt);
+    void cancelAll();  ///< Releases every pressed pointer where it is.
     /// The mouse wheel turned `notches` (y > 0 away from the user, x > 0 to the right) over
     /// canvasPos: the innermost scroll view there that can move takes it. True if one moved.
     bool wheel(Vec2 canvasPos, Vec2 notches);
@@ -37,9 +44,12 @@ class Input {
     /// Topmost pointer target at p (shown, not destroyed, inside any masks), or null.
     Element* raycast(Vec2 p) const;
     static constexpr float dragThreshold = 10;  ///< Movement that begins a drag, canvas units.
-    /// Former sampling step of a move, canvas units (moves are no longer sampled; kept for
-    /// callers that size their steps by it).
-    static constexpr float sampleStep = 2;
+    /// Longest gap between two events of a pointer over which a move is taken as steady, s;
+    /// a longer one (a finger that rested) counts as unknown.
+    static constexpr double maxMoveGap = 0.05;
+    /// Hand speed assumed for a move whose start time is unknown, canvas units per s (a full
+    /// strum of the six strings in about 20 ms).
+    static constexpr float handSpeed = 30000;
     /// Drops every link to an element being freed (called through Engine::forgetElement).
     void forget(const Element* e);
     /// A frame ran and may have moved targets: they are checked (and found again if anything
@@ -59,6 +69,7 @@ class Input {
         Element* dragTarget = nullptr;
         bool eligibleForClick = false;
         bool down = false;
+        bool timeKnown = false;  // ev.time is the time of the pointer's previous event
     };
     void hover(Pointer& p, Element* hit);
     const HitIndex& index() const;

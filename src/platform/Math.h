@@ -66,6 +66,25 @@ struct Rect {
     constexpr Vec2 size() const { return {w, h}; }                    ///< Width and height.
 };
 
+/// Liang-Barsky: narrows [t0, t1] to the part of the segment p + t d that lies inside r (its
+/// border included); false if nothing is left. T is float, or double where d, the difference of
+/// two finite floats, may overflow a float.
+template <class T>
+bool clipSegment(Rect r, T px, T py, T dx, T dy, T& t0, T& t1) {
+    const auto edge = [&](T p, T q) {  // keeps the part where p * t <= q
+        if (p == 0)
+            return q >= 0;
+        const T t = q / p;
+        if (p < 0)
+            t0 = t > t0 ? t : t0;
+        else
+            t1 = t < t1 ? t : t1;
+        return t0 <= t1;
+    };
+    return edge(-dx, px - T(r.x)) && edge(dx, T(r.x) + T(r.w) - px) && edge(-dy, py - T(r.y)) &&
+           edge(dy, T(r.y) + T(r.h) - py);
+}
+
 /// A 2D affine transform: p' = (a*x + c*y + tx, b*x + d*y + ty).
 struct Affine2 {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -79,6 +98,8 @@ struct Affine2 {
     constexpr float determinant() const { return a * d - b * c; }
     /// The inverse transform; identity if not invertible (check determinant() first).
     Affine2 inverse() const;
+    /// The axis-aligned box around rectangle r after the transform.
+    Rect bounds(Rect r) const;
 };
 
 /// Linear interpolation a + (b - a) * t.

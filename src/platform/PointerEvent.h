@@ -19,6 +19,11 @@ struct PointerEvent {
     Element* hit = nullptr;      ///< Topmost element under the pointer (may be null).
     Element* pressed = nullptr;  ///< Element that took the down/click (may be null).
     bool dragging = false;       ///< True once the drag threshold was passed.
+    /// When the pointer was at `position` (unscaled engine time, s): for a move that crosses
+    /// elements, the time interpolated along the move to each crossing.
+    double time = 0;
+    /// Speed of the move that brought the pointer here, canvas units per s (0 for a down).
+    float speed = 0;
 };
 
 /// Which pointer events a component handles (a bit mask).

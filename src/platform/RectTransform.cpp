@@ -50,18 +50,7 @@ Affine2 RectTransform::localToCanvas() const {
 }
 
 Rect RectTransform::canvasRect() const {
-    const Affine2 m = localToCanvas();
-    const Rect r = localRect();
-    const Vec2 c[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}),
-                       m.apply({r.x + r.w, r.y + r.h})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (auto& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    return localToCanvas().bounds(localRect());
 }
 
 Vec2 RectTransform::canvasPivot() const {

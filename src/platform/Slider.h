@@ -10,7 +10,8 @@
 namespace engine {
 
 /// Maps the pointer's x across the element's rect onto minValue..maxValue (which may be
-/// reversed); moves `handle` (anchored on this element) to match.
+/// reversed); moves `handle` (anchored on this element) to match, kept inside the track. A
+/// press on the knob (which should take touches, so they reach the slider) grabs it.
 class Slider : public Component {
   public:
     float minValue = 0;         ///< Value at the left end.
@@ -34,7 +35,9 @@ class Slider : public Component {
   private:
     void follow(const PointerEvent& e);
     void placeHandle();
+    float handleWidth() const;
     float value_ = 0;
+    float grab_ = 0;  // canvas x of the press from the knob's centre
     std::vector<std::function<void(float)>> listeners_;
 };
 

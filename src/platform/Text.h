@@ -33,6 +33,12 @@ class Text : public Component {
     bool bold = false;                        ///< Bold face.
     bool wrap = true;                         ///< Break lines at the rect's width.
     bool raycastTarget = false;               ///< Takes pointer hits.
+    /// Stays inside its rect: the size steps down to minFontSize, lines break between words
+    /// (when wrap), and what still does not fit ends in "…".
+    bool fit = true;
+    int minFontSize = kMinFontSize;  ///< Smallest size fitting may choose, canvas units.
+    /// The smallest size a label is drawn at unless its own minFontSize says otherwise.
+    static constexpr int kMinFontSize = 18;
     /// A pointer target while raycastTarget is set.
     bool isPointerTarget() const override { return raycastTarget || Component::isPointerTarget(); }
 };

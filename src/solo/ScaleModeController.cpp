@@ -40,6 +40,7 @@ void ScaleModeController::initScaleBank() {
     initScaleList();
     hilightToneCell();
     hilightScaleCell();
+    nameScale();
 }
 
 namespace {
@@ -124,6 +125,7 @@ void ScaleModeController::chooseScale(int s) {
 }
 
 void ScaleModeController::changeFret() {
+    nameScale();
     const bool scaleKnown = choosenScaleIdx > 0 && size_t(choosenScaleIdx) < scaleData.size();
     const bool keyKnown = chossenToneIdx > 0 && size_t(chossenToneIdx) < keyNames().size();
     if (chossenToneIdx != 0 && choosenScaleIdx != 0 && scaleKnown && keyKnown) {
@@ -132,6 +134,18 @@ void ScaleModeController::changeFret() {
     }
     for (SoloString& s : strings)
         s.SetFreeScale();
+}
+
+void ScaleModeController::nameScale() {
+    engine::Element* e = engine::Engine::current().screens().find("ScaleCaption");
+    auto* caption = e == nullptr ? nullptr : e->getComponent<engine::Text>();
+    if (caption == nullptr)
+        return;
+    const bool scaleKnown = choosenScaleIdx > 0 && size_t(choosenScaleIdx) < scaleData.size();
+    const bool keyKnown = chossenToneIdx > 0 && size_t(chossenToneIdx) < keyNames().size();
+    caption->text = scaleKnown && keyKnown ? keyNames()[size_t(chossenToneIdx)] + " " +
+                                                 scaleData[size_t(choosenScaleIdx)].scaleName
+                                           : std::string(kFreeCaption);
 }
 
 void ScaleModeController::ShowScaleFret(const Scale& scale, const std::string& tone) {

@@ -18,6 +18,8 @@ class ScaleModeController : public engine::Component {
   public:
     /// Name of the element made when no controller exists.
     static constexpr const char* kElementName = "ScaleModeController";
+    /// What the caption "ScaleCaption" says while no key and scale are chosen.
+    static constexpr const char* kFreeCaption = "Free play: every note";
     /// Key-list labels, row 0 being free play.
     static const std::vector<std::string>& keyNames();
 
@@ -51,7 +53,8 @@ class ScaleModeController : public engine::Component {
     void hilightScaleCell();  ///< Highlights the chosen scale row only.
     void chooseTone(int k);   ///< A key row's click: keeps the scale consistent, redraws.
     void chooseScale(int s);  ///< A scale row's click: keeps the key consistent, redraws.
-    void changeFret();        ///< Redraws the fretboard: the chosen scale, or free play.
+    /// Redraws the fretboard (the chosen scale, or free play) and names it in "ScaleCaption".
+    void changeFret();
     /// Marks `scale` from the key named `tone` on all six strings.
     void ShowScaleFret(const Scale& scale, const std::string& tone);
     void switchScaleBank();  ///< The bank button's click: closes an open bank, else opens it.
@@ -64,6 +67,7 @@ class ScaleModeController : public engine::Component {
   private:
     static inline ScaleModeController* _instance = nullptr;
     void setBankLabel(const char* label);
+    void nameScale();  // the caption names the chosen key and scale, or free play
 };
 
 }  // namespace Controller

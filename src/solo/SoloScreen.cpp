@@ -114,7 +114,7 @@ void buildSlider(Element& root, Controller::SoloProducer& producer) {
     slider.maxValue = -0.5f;
     Element& knob = track.createChild("Handle");
     knob.rect().setSize({140, 80});
-    ui::picture(knob, "Images/SliderHandle");
+    ui::picture(knob, "Images/SliderHandle", true);  // the whole knob takes the press
     slider.handle = &knob;
     slider.setValue(kStartValue);
     producer.fretSlider = &slider;
@@ -180,6 +180,10 @@ void buildSoloScreen(Element& root) {
     engine::Text& title =
         ui::text(root, "Title", "Solo", 56, {0, 460}, {600, 80}, ui::kLight, true);
     title.wrap = false;
+    // The key and scale the board shows.
+    engine::Text& caption =
+        ui::text(root, "ScaleCaption", "", 34, {0, 392}, {1000, 50}, ui::kTeal, true);
+    caption.wrap = false;
 
     engine::Image& home = ui::image(root, "GoGuitar", "Images/IconHome", {0, 0}, {120, 120});
     engine::RectTransform& r = home.element().rect();

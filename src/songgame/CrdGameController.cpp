@@ -1,5 +1,6 @@
 #include "songgame/CrdGameController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/UserDao.h"
@@ -54,7 +55,7 @@ void CrdGameController::awake() {
 }
 
 void CrdGameController::playBtnGame(const Song& song) {
-    engine::Log::info("song play:" + song.name);
+    engine::Log::info("song play:" + engine::Log::escaped(song.name));
     loadGame(song);
 }
 
@@ -62,7 +63,7 @@ bool CrdGameController::loadGameFiles(const Song& song) {
     auto& engine = engine::Engine::current();
     const std::filesystem::path dataDir = engine.device().persistentDataPath();
     auto refuse = [&](const std::string& reason) {
-        engine::Log::error("song refused: " + song.name + ": " + reason);
+        engine::Log::error("song refused: " + engine::Log::escaped(song.name) + ": " + reason);
         return false;
     };
     const int position = positionOf(songlist, song);
@@ -97,6 +98,9 @@ bool CrdGameController::loadGameFiles(const Song& song) {
 bool CrdGameController::loadGame(const Song& song) {
     if (isGameStart)
         stopGame();  // only one game at a time
+    isPaused = false;
+    isPractice = false;
+    leadInTime = -kLookAhead;
     if (!loadGameFiles(song))
         return false;
     nowSong = song;
@@ -114,11 +118,11 @@ bool CrdGameController::loadGame(const Song& song) {
 }
 
 void CrdGameController::startGame() {
-    engine::Log::info("start game, name: " + nowSong.name);
+    engine::Log::info("start game, name: " + engine::Log::escaped(nowSong.name));
     if (Dao::UserPortraitDao::portrait == nullptr)
         Dao::UserPortraitDao::GetPortraitFromFile();
     if (auto& p = Dao::UserPortraitDao::portrait) {
-        p->SongPlayTimes += 1;
+        p->SongPlayTimes = Util::SaturatingIncrement(p->SongPlayTimes);
         Dao::UserPortraitDao::WritePortraitFile(*p);
     }
     goal = int(stringEvents.size());
@@ -127,14 +131,17 @@ void CrdGameController::startGame() {
     isGameStart = true;
     endTimeInSample = stringEvents.empty() ? 0 : stringEvents.back().startSample;
     timePass = 0;
-    startTime_ = engine::Engine::current().clock().unscaledTime();
+    elapsed_ = 0;
+    realAt_ = engine::Engine::current().clock().unscaledTime();
     if (toneDJ != nullptr)
         for (int s = 1; s <= 6; ++s)
             toneDJ->getStrTone(s);
+    if (onGameStarted)
+        onGameStarted();
 }
 
 void CrdGameController::stopGame() {
-    engine::Log::info("stop game" + nowSong.name);
+    engine::Log::info("stop game" + engine::Log::escaped(nowSong.name));
     show(clickArea, false);
     show(QuitBtBg, false);
     isGameStart = false;
@@ -144,6 +151,9 @@ void CrdGameController::stopGame() {
         spwaner->clearScreen();
     timePass = 0;
     score = goal = 0;
+    isPaused = false;
+    if (onGameStopped)
+        onGameStopped();
 }
 
 void CrdGameController::endGame() {
@@ -155,6 +165,9 @@ void CrdGameController::endGame() {
     if (spwaner != nullptr)
         spwaner->clearScreen();
     timePass = 0;
+    isPaused = false;
+    if (onGameEnding)
+        onGameEnding();
     if (ResDia != nullptr)
         ResDia->showRes(score, goal, nowSong);
     score = goal = 0;
@@ -171,7 +184,18 @@ void CrdGameController::update(float dt) {
     // Picks up a clock set from outside (timePass written directly) before adding the frame.
     if (float(elapsed_) != timePass)
         elapsed_ = timePass;
-    elapsed_ += engine::Engine::current().clock().unscaledDeltaTime();
+    const auto& clock = engine::Engine::current().clock();
+    realAt_ = clock.unscaledTime();
+    if (isPaused)
+        return;
+    elapsed_ += double(clock.unscaledDeltaTime()) * double(tempo);
+    // Waiting: the clock stands at the time of the first note not yet hit.
+    if (waitMode && spwaner != nullptr && !spwaner->livingNotes.empty()) {
+        const double hold =
+            double(spwaner->livingNotes.front()->playTimeInSample) / double(SampleRate) -
+            double(leadInTime);
+        elapsed_ = std::min(elapsed_, std::max(hold, double(timePass)));
+    }
     timePass = float(elapsed_);
     const float current = currentTimeInSample();
     if (double(current) < double(endTimeInSample)) {
@@ -204,12 +228,58 @@ void CrdGameController::checkNextBass() {
         if (auto* voice =
                 Logic::ResourceManager::GetAudioSourceByNote(e.payload - GameDJ::kPayloadOffset)) {
             // Placed on its own sample: the frame that noticed it is up to one frame late.
-            const double due =
-                startTime_ + double(kLookAhead) + double(e.startSample) / double(SampleRate);
-            voice->playAt(due);
+            voice->playAt(realTimeOf(double(e.startSample)));
         }
         ++comingBassIdx;
     }
+}
+
+double CrdGameController::realTimeOf(double sample) const {
+    const double songSeconds = sample / double(SampleRate) - double(leadInTime);
+    return realAt_ + (songSeconds - elapsed_) / double(tempo > 0 ? tempo : 1);
+}
+
+void CrdGameController::setPaused(bool paused) {
+    if (!isGameStart || paused == isPaused)
+        return;
+    isPaused = paused;
+    if (paused)
+        Logic::ResourceManager::StopAllAudioSource();
+    realAt_ = engine::Engine::current().clock().unscaledTime();
+}
+
+void CrdGameController::seekTo(std::int64_t sample, double lead) {
+    if (!isGameStart)
+        return;
+    if (spwaner != nullptr)
+        spwaner->clearScreen();
+    Logic::ResourceManager::StopAllAudioSource();
+    elapsed_ = double(sample) / double(SampleRate) - lead - double(leadInTime);
+    timePass = float(elapsed_);
+    realAt_ = engine::Engine::current().clock().unscaledTime();
+    const double current = currentTimeInSample();
+    const double from = double(sample);
+    comingNoteIdx = comingBassIdx = 0;
+    if (toneDJ != nullptr)
+        toneDJ->getAllToneData(stringEvents, toneEvents, bassEvents);
+    // The notes before the mark give up their tones, as if they had been played.
+    while (comingNoteIdx < stringEvents.size() &&
+           double(stringEvents[comingNoteIdx].startSample) < from) {
+        const int v = stringEvents[comingNoteIdx].payload;
+        const int hi = v < 10 ? v : std::max(v / 10, v % 10);
+        const int lo = v < 10 ? v : std::min(v / 10, v % 10);
+        if (toneDJ != nullptr)
+            for (int j = hi; j >= lo; --j)
+                if (!toneDJ->toneData[size_t(j - 1)].empty())
+                    toneDJ->toneData[size_t(j - 1)].pop_front();
+        ++comingNoteIdx;
+    }
+    if (toneDJ != nullptr)
+        for (int s = 1; s <= 6; ++s)
+            toneDJ->getStrTone(s);
+    while (comingBassIdx < bassEvents.size() &&
+           double(bassEvents[comingBassIdx].startSample) < current)
+        ++comingBassIdx;
 }
 
 void test::onClick() {

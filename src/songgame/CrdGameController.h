@@ -46,11 +46,26 @@ class CrdGameController : public engine::Component, public GameRunFlag {
     size_t comingBassIdx = 0;                      ///< Next bass event to play.
     int score = 0;                                 ///< Notes hit so far.
     int goal = 0;                                  ///< Strings events of the song.
-    engine::Element* QuitButton = nullptr;         ///< The quit button, shown while a game runs.
-    engine::Element* QuitBtBg = nullptr;           ///< Its background.
-    engine::Element* clickArea = nullptr;          ///< The field backdrop, shown while a game runs.
-    SongListController* songlist = nullptr;        ///< The song list.
-    Song nowSong;                                  ///< The song being played.
+    float tempo = 1;          ///< Song seconds per real second (0.5..1): times move, pitches stay.
+    bool isPaused = false;    ///< The clock, the notes and the bass stand still.
+    bool waitMode = false;    ///< The clock holds at each note's time until it is hit.
+    bool isPractice = false;  ///< Slowed, waited or looped: its result leaves the stars alone.
+    float inputLatency = 0;   ///< Touch-to-judgement delay of this machine, s (calibrated).
+    float visualLatency = 0;  ///< Notes are drawn this much later on the field, s (calibrated).
+    /// Called once per note when it is hit (true, its offset in real seconds after the
+    /// calibration, + late) or missed (false, 0).
+    std::function<void(bool hit, double offset)> onNoteJudged;
+    /// Called when a game starts (after its tracks are loaded), before its first frame.
+    std::function<void()> onGameStarted;
+    /// Called when a song ends, before the results dialog opens.
+    std::function<void()> onGameEnding;
+    /// Called when a game is quit or replaced without a result.
+    std::function<void()> onGameStopped;
+    engine::Element* QuitButton = nullptr;   ///< The quit button, shown while a game runs.
+    engine::Element* QuitBtBg = nullptr;     ///< Its background.
+    engine::Element* clickArea = nullptr;    ///< The field backdrop, shown while a game runs.
+    SongListController* songlist = nullptr;  ///< The song list.
+    Song nowSong;                            ///< The song being played.
 
     /// The song list's play action: logs "song play:" and the name, then loadGame(song).
     void playBtnGame(const Song& song);
@@ -71,6 +86,16 @@ class CrdGameController : public engine::Component, public GameRunFlag {
     void checkNextBass();
     /// The game clock in samples: trunc((leadInTime + timePass) * SampleRate), single precision.
     float currentTimeInSample() const;
+    /// Song samples that pass in one real second (SampleRate x tempo).
+    double samplesPerRealSecond() const { return double(SampleRate) * double(tempo); }
+    /// Unscaled engine time at which song sample `sample` falls due at the present tempo, s.
+    double realTimeOf(double sample) const;
+    /// Pauses (stopping the voices that ring) or resumes the clock, notes and bass together.
+    void setPaused(bool paused);
+    /// Moves the clock to `lead` song seconds before `sample` (a section loop's start): the
+    /// field is cleared, the notes from `sample` on come again (the bass from the clock on), and
+    /// each string takes the tone its next note needs.
+    void seekTo(std::int64_t sample, double lead = 0);
 
     /// Finds the companions on the own element and creates the empty tone queues.
     void awake() override;
@@ -78,8 +103,8 @@ class CrdGameController : public engine::Component, public GameRunFlag {
     void update(float dt) override;
 
   private:
-    double startTime_ = 0;  // unscaled engine time at which timePass was 0
-    double elapsed_ = 0;    // timePass summed in double: float sums drift 0.1 s in 10 min
+    double realAt_ = 0;   // unscaled engine time at which the clock read elapsed_
+    double elapsed_ = 0;  // timePass summed in double: float sums drift 0.1 s in 10 min
 };
 
 /// The quit button's click handler: stops the game and reopens the song list.

@@ -6,6 +6,7 @@
 #include "songgame/GameDJ.h"
 #include "songgame/HitMatcher.h"
 #include "songgame/MelodyVoice.h"
+#include "songgame/NoteLabels.h"
 #include "songgame/NoteSpwaner.h"
 #include "songgame/ResDialog.h"
 #include "songgame/SongGameScreen.h"
@@ -81,6 +82,11 @@ Element& buildGameField(Element& root) {
     auto& game = field.addComponent<Controller::CrdGameController>();
     // After the controller, so it reads the clock of the same frame.
     field.addComponent<Controller::MelodyVoice>().controller = &game;
+    auto& labels = field.addComponent<Controller::NoteLabels>();
+    labels.controller = &game;
+    labels.spwaner = &spawner;
+    // The coming chord above the strings, right of the hit line.
+    labels.build(root, {-230, 395});
     // Notes due at x = -2.24 * noteSpeed from the field's edge have their centre on the line.
     spawner.noteSpeed = (engine::kCanvasSize.x - kSongHitLineX + kFieldScale * kPickSize / 2) /
                         (Controller::CrdGameController::kLookAhead * kFieldScale);

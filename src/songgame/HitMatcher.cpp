@@ -13,8 +13,9 @@
 namespace Controller {
 
 void HitMatcher::checkMatch(int strPos) {
+    // Paused, the clock stands still: no touch is judged against it.
     if (controller == nullptr || spwaner == nullptr || !controller->isGameStart ||
-        spwaner->livingNotes.empty())
+        controller->isPaused || spwaner->livingNotes.empty())
         return;
     NoteObj* head = spwaner->livingNotes.front();
     if (latestNoteObj != head) {
@@ -26,18 +27,32 @@ void HitMatcher::checkMatch(int strPos) {
     hitPoint += 1;
     if (hitPoint / latestNoteObj->noteWidth == 0)
         return;
+    // The offset of the touch that completed the note, as the player made it.
+    const double offset = touchOffset();
     head->startRoutine(head->hitNote());
     hitPoint = 0;
     controller->score += 1;
+    if (controller->onNoteJudged)
+        controller->onNoteJudged(true, offset);
+}
+
+double HitMatcher::touchOffset() const {
+    if (latestNoteObj == nullptr || controller == nullptr)
+        return 0;
+    // In samples on the untruncated clock: a whole-sample clock truncating towards zero leaned
+    // the window one way.
+    const double d =
+        (double(controller->leadInTime) + double(controller->timePass)) *
+            double(controller->SampleRate) -
+        double(latestNoteObj->playTimeInSample);
+    return d / controller->samplesPerRealSecond() - double(controller->inputLatency);
 }
 
 bool HitMatcher::isHitInWindow() const {
     if (latestNoteObj == nullptr || controller == nullptr)
         return false;
-    const float sr = float(controller->SampleRate);
-    const double d =
-        double(controller->currentTimeInSample()) - double(latestNoteObj->playTimeInSample);
-    return std::abs(d) < double(hitWindowScale * sr);
+    // Edges included alike, on the untruncated clock (see touchOffset).
+    return std::abs(touchOffset()) <= double(hitWindowScale) + 1e-6;
 }
 
 bool HitMatcher::isHitInArea(int strPos) const {

@@ -31,8 +31,11 @@ class HitMatcher : public engine::Component, public StringTouchJudge {
 
     /// A string (1..6) sounded: count it towards the head note, start its hit when complete.
     void checkMatch(int strPos) override;
-    /// True if the game clock lies strictly inside the window around latestNoteObj's due sample.
+    /// True if the game clock lies within hitWindowScale seconds of latestNoteObj's due time,
+    /// on either side alike.
     bool isHitInWindow() const;
+    /// Real seconds from latestNoteObj's time to now, less the calibrated latency (+ late).
+    double touchOffset() const;
     /// True if string strPos is one latestNoteObj covers.
     bool isHitInArea(int strPos) const;
 };

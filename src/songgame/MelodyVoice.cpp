@@ -20,7 +20,8 @@ namespace {
 std::optional<bool> cached;
 
 // The option is read from each run's own data folder.
-[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] { cached.reset(); });
+[[maybe_unused]] const bool kStaticsRegistered =
+    engine::registerStaticReset([] { cached.reset(); });
 
 std::filesystem::path optionsPath() {
     return engine::Engine::current().device().persistentDataPath() / MelodyVoice::kOptionsFile;
@@ -92,16 +93,15 @@ void MelodyVoice::update(float dt) {
             voiceFor(e.payload - GameDJ::kPayloadOffset);  // made before the first note
     }
     lastPass_ = controller->timePass;
-    const double now = engine::Engine::current().clock().unscaledTime();
-    const double rate = double(controller->SampleRate);
     while (next_ < events.size() && current > double(events[next_].startSample)) {
         const auto& e = events[next_++];
         if (!enabled())
             continue;
         if (auto* v = voiceFor(e.payload - GameDJ::kPayloadOffset)) {
-            // Placed on its own sample, like the bass: the frame noticed it up to a frame late.
+            // Placed on its own sample at the song's tempo, like the bass: the frame noticed it
+            // up to a frame late.
             v->volume = volume;
-            v->playAt(now - (current - double(e.startSample)) / rate);
+            v->playAt(controller->realTimeOf(double(e.startSample)));
             ++played_;
         }
     }

@@ -71,22 +71,43 @@ void NoteObj::update(float dt) {
         recyleNote();
         return;
     }
-    const float sr = float(controller->SampleRate);
+    // Judged in real time: a slowed song keeps the windows a player's hands know; the late
+    // bound moves with the calibrated latency.
+    const double sr = controller->samplesPerRealSecond();
+    const double late = std::max(0.0, double(controller->inputLatency)) * sr;
     const double d = double(controller->currentTimeInSample()) - double(playTimeInSample);
-    if (d > kGoneSeconds * sr) {
+    place();
+    if (d > kGoneSeconds * sr + late) {
         // A long frame can pass both marks at once: the note still counts as missed first.
         if (!isNoteMiss) {
             if (spwaner != nullptr)
                 spwaner->removeLiving(this);
             setNextTone();
+            if (controller->onNoteJudged)
+                controller->onNoteJudged(false, 0);
         }
         recyleNote();
-    } else if (d > kMissSeconds * sr && !isNoteMiss) {
+    } else if (d > kMissSeconds * sr + late && !isNoteMiss) {
         isNoteMiss = true;
         if (spwaner != nullptr)
             spwaner->removeLiving(this);
         setNextTone();
+        if (controller->onNoteJudged)
+            controller->onNoteJudged(false, 0);
     }
+}
+
+void NoteObj::place() {
+    if (controller == nullptr || spwaner == nullptr)
+        return;
+    const double sr = double(controller->SampleRate);
+    // A screen that shows a frame late gets the notes drawn that much ahead.
+    const double d = (double(controller->currentTimeInSample()) - double(playTimeInSample)) / sr +
+                     double(controller->visualLatency) * double(controller->tempo);
+    const double x =
+        double(startX) - double(spwaner->noteSpeed) * (double(CrdGameController::kLookAhead) + d);
+    element().rect().anchoredPosition.x =
+        float(std::clamp(x, double(NoteSpwaner::kEndX), double(startX)));
 }
 
 void NoteSpwaner::ovulation(const engine::TrackEvent& stringEvent) {
@@ -94,18 +115,18 @@ void NoteSpwaner::ovulation(const engine::TrackEvent& stringEvent) {
     engine::Element& e = v < 10 ? spwanPick(v) : spwanStrum(v);
     auto* note = e.getComponent<NoteObj>();
     note->playTimeInSample = stringEvent.startSample;
+    note->startX = e.rect().anchoredPosition.x;
     note->setBassAndWidth(v);
+    note->place();
     if (note->noteImg != nullptr)
         note->noteImg->color = ColorBank::Instance().uiWhite;
     livingNotes.push_back(note);
 }
 
 void NoteSpwaner::launch(engine::Element& note) {
-    // Unscaled, like the game clock, so a note's place always matches its time.
-    engine::tweenAnchorPosX(note, kEndX, noteSpeed)
-        .speedBased()
-        .setEase(engine::Ease::Linear)
-        .setUnscaled();
+    // No tween: the note's own frame tick places it by the game clock (NoteObj::place), so its
+    // place matches its time at any tempo, paused, waiting or after a jump back.
+    engine::killTweens(&note);
 }
 
 engine::Element& NoteSpwaner::spwanPick(int str) {
@@ -120,7 +141,12 @@ engine::Element& NoteSpwaner::spwanStrum(int str) {
     engine::Element& e = getStrumkNote();
     const auto& bank = TransfromBank::Instance();
     e.rect().anchoredPosition = bank.getPosStr(std::max(a, b));
-    e.rect().setSize(bank.getStrumRectSize(std::abs(a - b)));
+    // As tall as the rows it covers, from the top of the highest string number's row to the
+    // bottom of the lowest's: the fixed sizes ran a six-string bar off the field and drew a
+    // one-string strum as tall as six.
+    const float pickHeight = 120;
+    const float top = bank.getPosStr(std::max(a, b)).y, bottom = bank.getPosStr(std::min(a, b)).y;
+    e.rect().setSize({bank.getStrumRectSize(std::abs(a - b)).x, top - bottom + pickHeight});
     if (a < b)
         setStrumInvert(a, b, e);
     launch(e);

@@ -38,6 +38,7 @@ class NoteObj : public engine::Component {
     bool isNoteMiss = false;                  ///< Counted as missed (still moving).
     int bassNote = 1;                         ///< Highest string number covered.
     int noteWidth = 1;                        ///< Number of strings covered.
+    float startX = 0;                         ///< Anchored x at which it appeared.
 
     /// bassNote and noteWidth from a strings payload (v < 10 pick, else 10a + b strum).
     void setBassAndWidth(int str);
@@ -49,6 +50,9 @@ class NoteObj : public engine::Component {
     void recyleNote();
     /// The miss and removal test against the game clock.
     void update(float dt) override;
+    /// Puts the note where the game clock says: due at startX - 2.24 s x noteSpeed, so it
+    /// follows the tempo and stands still while the clock does (pause, waiting).
+    void place();
 };
 
 /// Makes notes from strings events and keeps the living notes in due order.

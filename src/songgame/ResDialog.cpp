@@ -22,7 +22,7 @@ int ResDialog::getRank(int Score, int Goal) {
 }
 
 void ResDialog::showRes(int Score, int Goal, const Song& song) {
-    engine::Log::info("show result:" + song.name);
+    engine::Log::info("show result:" + engine::Log::escaped(song.name));
     if (stopBt != nullptr)
         stopBt->setActive(false);
     if (songName != nullptr)
@@ -34,16 +34,21 @@ void ResDialog::showRes(int Score, int Goal, const Song& song) {
         ResDia->setActive(true);
     nowSong = song;
     nowSong.rank = rank;
-    Dao::UserSongDao::AddUserSong(UserSong{song.ID, song.name, rank});
+    // A slowed, waited-for or looped play is practice: the song's own stars are for full tempo
+    // only.
+    const bool practice = controller != nullptr && controller->isPractice;
+    if (!practice)
+        Dao::UserSongDao::AddUserSong(UserSong{song.ID, song.name, rank});
     nextSong = nowSong;
     if (songList != nullptr) {
         auto& songs = songList->songs;
         if (song.ID >= 0 && size_t(song.ID) < songs.size()) {
-            songs[size_t(song.ID)].rank = rank;
+            if (!practice)
+                songs[size_t(song.ID)].rank = rank;
             if (size_t(song.ID) + 1 < songs.size())
                 nextSong = songs[size_t(song.ID) + 1];
         }
-        if (song.ID >= 0 && size_t(song.ID) < songList->songItems.size())
+        if (!practice && song.ID >= 0 && size_t(song.ID) < songList->songItems.size())
             if (auto* cell = songList->songItems[size_t(song.ID)]->getComponent<SongCell>())
                 cell->setStars(rank);
     }

@@ -4,6 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "platform/Log.h"
+#include "songgame/SongStore.h"
+
 namespace Logic {
 
 namespace {
@@ -44,14 +47,20 @@ std::optional<SongTracks> loadSongTracks(const Song& song, engine::Resources& as
         {{"strings", &out.strings}, {"tone", &out.tone}, {"bass", &out.bass}}};
     for (auto [suffix, track] : parts) {
         const std::string path = song.path + suffix;
+        // An imported song is looked up where it lives first, so playing it logs no missing
+        // packaged file.
+        engine::Resources* first = &assets;
+        engine::Resources* second = user ? &*user : nullptr;
+        if (user && song.path.rfind(std::string(kUserSongsFolder) + "/", 0) == 0)
+            std::swap(first, second);
         std::shared_ptr<engine::EventTrack> t;
-        if (assets.resolve(path, {".mid", ".midi"}))
-            t = assets.eventTrack(path, song.sampleRate);
-        else if (user && user->resolve(path, {".mid", ".midi"}))
-            t = user->eventTrack(path, song.sampleRate);
+        if (first->resolve(path, {".mid", ".midi"}))
+            t = first->eventTrack(path, song.sampleRate);
+        else if (second && second->resolve(path, {".mid", ".midi"}))
+            t = second->eventTrack(path, song.sampleRate);
         if (!t) {
             if (reason)
-                *reason = "track \"" + path + "\" is missing or damaged";
+                *reason = "track \"" + engine::Log::escaped(path) + "\" is missing or damaged";
             return std::nullopt;
         }
         *track = std::move(*t);
@@ -80,6 +89,9 @@ SongCheckResult checkSongTracks(const SongTracks& tracks, int sampleRate,
     const auto& notes = tracks.strings.events;
     if (notes.empty())
         return refuse("the strings track has no notes");
+    if (notes.size() > kMaxSongNotes || tracks.bass.events.size() > kMaxSongNotes ||
+        tracks.tone.events.size() > 6 * kMaxSongNotes)
+        return refuse("the song holds more than " + std::to_string(kMaxSongNotes) + " notes");
 
     std::array<std::vector<std::int64_t>, 7> onString;  // note starts per string 1..6
     size_t needed = 0;
@@ -124,7 +136,7 @@ SongCheckResult checkSongTracks(const SongTracks& tracks, int sampleRate,
 
 SongCheckResult checkSong(const Song& song, int position, engine::Resources& assets,
                           const std::filesystem::path& dataDir, const std::string& instrument) {
-    const std::string who = "song \"" + song.name + "\": ";
+    const std::string who = "song \"" + engine::Log::escaped(song.name) + "\": ";
     if (song.ID != position)
         return refuse(who + "ID " + std::to_string(song.ID) + " is not its position " +
                       std::to_string(position));

@@ -27,6 +27,10 @@ struct SongCheckResult {
     explicit operator bool() const { return ok; }  ///< Same as ok.
 };
 
+/// Most notes a song's strings track may hold (and bass notes its bass track); a song's tone
+/// track holds at most six tones per note.
+inline constexpr std::size_t kMaxSongNotes = 100'000;
+
 /// Shortest time between two notes on one string, in seconds.
 inline constexpr double kMinStringGapSeconds = 0.1;
 

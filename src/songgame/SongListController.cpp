@@ -9,6 +9,8 @@
 #include "guitar/ChordCollectionLogic.h"
 #include "platform/Engine.h"
 #include "songgame/CrdGameController.h"
+#include "songgame/SongDifficulty.h"
+#include "songgame/TitleFit.h"
 
 namespace Controller {
 
@@ -67,6 +69,11 @@ void SongListController::start() {
 void SongListController::generateSongList() {
     songItems.clear();
     songs = Dao::SongDao::GetAllSongsFromFile();
+    const auto known = Logic::loadDifficulties();
+    difficulty.assign(songs.size(), 0);
+    for (size_t i = 0; i < songs.size(); ++i)
+        if (auto d = known.find(songs[i].path); d != known.end())
+            difficulty[i] = d->second;
     std::map<int, int> ranks;
     for (const UserSong& u : Dao::UserSongDao::GetUserSongList())
         ranks.emplace(u.ID, u.rank);  // the first entry of an ID wins, as the results store it
@@ -84,11 +91,15 @@ void SongListController::generateSongList() {
                                   ? cell->songTitle
                                   : row.getComponent<engine::Text>();
         if (title != nullptr)
-            title->text = song.name;
+            title->text = Logic::fitWithEllipsis(song.name, title->element().rect().size().x,
+                                                 title->fontSize, title->bold);
         row.rect().setSize({width, row.rect().size().y});
         if (cell != nullptr) {
             if (cell->songStyle != nullptr)
                 cell->songStyle->text = song.genre;
+            if (cell->difficultyText != nullptr)
+                cell->difficultyText->text =
+                    difficulty[i] ? "Difficulty " + std::to_string(difficulty[i]) : "";
             const auto r = ranks.find(song.ID);
             cell->setStars(r == ranks.end() ? 0 : r->second);
             cell->setButton();

@@ -26,6 +26,7 @@ class SongCell : public engine::Component {
     engine::Button* songBt = nullptr;           ///< The play button.
     engine::Image* btImage = nullptr;           ///< The play button's background.
     engine::Text* btText = nullptr;             ///< The play button's label.
+    engine::Text* difficultyText = nullptr;     ///< "Difficulty 1".."Difficulty 5" (optional).
 
     /// Stars 0..rank-1 orange, the rest black; a rank above 3 leaves them as they are.
     void setStars(int rank);
@@ -48,6 +49,7 @@ class SongListController : public engine::Component {
     std::string songPreb = "Templates/SongRow";   ///< Template of a row.
     std::vector<engine::Element*> songItems;      ///< The rows; row i is song i.
     std::vector<Song> songs;                      ///< The catalogue.
+    std::vector<int> difficulty;                  ///< Song i's difficulty 1..5, 0 if unknown.
     engine::Button* quitButton = nullptr;         ///< Closes the panel.
     engine::Element* songPanel = nullptr;         ///< The panel.
     engine::Element* scrollRect = nullptr;        ///< The visible area of the list.

@@ -21,14 +21,19 @@ void buildSongRow(Element& row) {
     row.rect().setSize(kRowSize);
     ui::picture(row, "Images/SongRow");
     auto& cell = row.addComponent<Controller::SongCell>();
-    auto& title = ui::text(row, "Title", "", 32, {-170, 14}, {700, 40}, ui::kLight, true);
+    // The title ends before the stars (a long one is cut with "…").
+    auto& title = ui::text(row, "Title", "", 32, {-205, 14}, {630, 40}, ui::kLight, true);
     title.alignment = engine::TextAlign::MiddleLeft;
     title.wrap = false;
     cell.songTitle = &title;
-    auto& genre = ui::text(row, "Genre", "", 22, {-170, -21}, {700, 30}, ui::kTeal);
+    auto& genre = ui::text(row, "Genre", "", 22, {-330, -21}, {380, 30}, ui::kTeal);
     genre.alignment = engine::TextAlign::MiddleLeft;
     genre.wrap = false;
     cell.songStyle = &genre;
+    auto& difficulty = ui::text(row, "Difficulty", "", 22, {-5, -21}, {230, 30}, ui::kLight);
+    difficulty.alignment = engine::TextAlign::MiddleRight;
+    difficulty.wrap = false;
+    cell.difficultyText = &difficulty;
     for (int i = 0; i < 3; ++i) {
         const float x = 170 + 56 * float(i);
         ui::image(row, "StarSlot_" + std::to_string(i), "Images/StarSlot", {x, 0}, {50, 50});
@@ -70,7 +75,8 @@ Element& buildSongPanel(Element& root) {
     melodyOn.addListener([](bool on) { Controller::MelodyVoice::setEnabled(on); });
 
     Element& view = panel.createChild("SongScroll");
-    ui::place(view, {0, -40}, {1140, 770});
+    // Below the title row and the practice row.
+    ui::place(view, {0, -75}, {1140, 700});
     view.addComponent<engine::RectMask>();
     auto& viewHit = view.addComponent<engine::Image>();
     viewHit.color = {0, 0, 0, 0};  // invisible, but a drag anywhere in the list scrolls it

@@ -1,5 +1,7 @@
 // The data folder of a run: checked before use, held by one instance, cleaned at start.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 
 #include "app/DataFolder.h"
 #include "app/HeadlessSession.h"
+#include "app/WindowState.h"
+#include "foundation/DataFolderMove.h"
 
 namespace fs = std::filesystem;
 
@@ -165,3 +169,90 @@ TEST_F(DataFolder, ScriptRunsOnOneFolderTakeTurns) {
 }
 
 }  // namespace
+
+namespace {
+
+void write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Earlier builds kept their data in .../SixStrings/SixStrings: it moves up a folder, entry by
+// entry, every file and folder kept, a name both have kept twice; a folder in use is not moved.
+TEST_F(DataFolder, OldNestedFolderMovesUpWithNothingLost) {
+    const fs::path top = dir.path() / "SixStrings";
+    const fs::path old = top / "SixStrings";
+    write(old / "userPortrait.json", "old profile");
+    write(old / "UserSongs" / "Tune" / "strings.mid", "track");
+    write(old / "SixStrings", "a file named like its folder");
+    write(top / "window.json", "new window");
+    write(old / "window.json", "old window");
+    {
+        // A running older instance holds its folder: nothing moves.
+        const int fd = ::open((old / "sixstrings.lock").c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            _exit(Util::moveDataFolder(old, top).busy ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ::close(fd);
+        EXPECT_TRUE(fs::exists(old / "userPortrait.json"));
+    }
+    const Util::DataFolderMoveResult r = Util::moveDataFolder(old, top);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.moved, 3);
+    EXPECT_EQ(r.renamed, 1);
+    EXPECT_EQ(read(top / "userPortrait.json"), "old profile");
+    EXPECT_EQ(read(top / "UserSongs" / "Tune" / "strings.mid"), "track");
+    EXPECT_EQ(read(top / "SixStrings"), "a file named like its folder");
+    EXPECT_EQ(read(top / "window.json"), "new window");
+    EXPECT_EQ(read(top / "window.json.previous"), "old window");
+    EXPECT_FALSE(fs::exists(top / ".SixStrings-moving"));
+    // Done once: a second start finds nothing to move.
+    EXPECT_EQ(Util::moveDataFolder(old, top).moved, 0);
+}
+
+// The window's place survives a run; a damaged file costs only the place.
+TEST_F(DataFolder, WindowPlaceIsKeptBetweenRuns) {
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    EXPECT_FALSE(app::loadWindowState(data));
+    ASSERT_TRUE(app::saveWindowState(data, {40, 60, 1500, 900, true, false}));
+    const std::optional<app::WindowState> s = app::loadWindowState(data);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->x, 40);
+    EXPECT_EQ(s->y, 60);
+    EXPECT_EQ(s->width, 1500);
+    EXPECT_EQ(s->height, 900);
+    EXPECT_TRUE(s->maximized);
+    EXPECT_FALSE(s->fullscreen);
+    write(data / app::kWindowStateFile, R"({"x": "left", "y": 0, "width": 99999999, "height": 1})");
+    EXPECT_FALSE(app::loadWindowState(data));
+    bool kept = false;
+    for (const auto& e : fs::directory_iterator(data))
+        kept = kept || e.path().filename().string().starts_with("window.json.damaged-");
+    EXPECT_TRUE(kept);
+}
+
+// Without a display the window run says so and ends with exit code 2 instead of running on a
+// driver that shows nothing.
+TEST_F(DataFolder, NoDisplayIsSaidWithExitCode2) {
+    const ProgramRun r =
+        runApp("env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy",
+               {"--data-dir", (dir.path() / "data").string()});
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("no display to open a window on"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir.path() / "data" / "userPortrait.json"));
+}

@@ -1,7 +1,6 @@
 // The sixstrings program driven by scripts, as a user would run it.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,37 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppRun.h"
 #include "app/HeadlessSession.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramRun {
-    int code = -1;
-    std::string output;
-};
-
-// Runs the program with `args` (quoted), capturing stdout and stderr.
-ProgramRun runApp(const std::vector<std::string>& args) {
-    std::string cmd = std::string("'") + SIX_APP_EXE + "'";
-    for (const std::string& a : args) {
-        cmd += " '" + a + "'";
-    }
-    cmd += " 2>&1";
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) {
-        return r;
-    }
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) {
-        r.output.append(buf, n);
-    }
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using app_run::ProgramRun;
+using app_run::runApp;
 
 std::string slurp(const fs::path& file) {
     std::ifstream in(file);
@@ -148,6 +125,16 @@ TEST_F(EndToEnd, FailedExpectationsAndBadScriptsSayWhereAndWhy) {
 
     const ProgramRun u = runApp({"--no-such-option"});
     EXPECT_EQ(u.code, 2);
+
+    // A recording never replaces a user file: --audio-out inside the data folder is refused
+    // before anything runs, and the profile stays as it was.
+    const fs::path profile = data.path() / "userPortrait.json";
+    std::ofstream(profile) << "{\"SongPlayTimes\": 7}";
+    const ProgramRun w = runApp({"--script", failing.string(), "--data-dir",
+                                 data.path().string(), "--audio-out", profile.string()});
+    EXPECT_EQ(w.code, 2);
+    EXPECT_NE(w.output.find("lies in the data folder"), std::string::npos) << w.output;
+    EXPECT_EQ(slurp(profile), "{\"SongPlayTimes\": 7}");
 }
 
 TEST_F(EndToEnd, ScreenshotModeWritesEveryScreen) {
@@ -158,5 +145,34 @@ TEST_F(EndToEnd, ScreenshotModeWritesEveryScreen) {
     for (const char* name :
          {"Splash", "IntroPage", "Guitar", "ChordLib", "GuitarLib", "Solo", "Tutorial"}) {
         EXPECT_TRUE(fs::exists(shots / (std::string(name) + ".png"))) << name;
+    }
+}
+
+TEST_F(EndToEnd, ScriptedTapsScrollRowsIntoViewAndRefuseWhatCannotBeTouched) {
+    // A returning player, so the "Guitar" screen comes straight after the start screen.
+    std::ofstream(data.path() / "userPortrait.json")
+        << R"({"first_Open":false,"isBeginner":false,"isReviewed":false,)"
+           R"("lastReviewTimestamp":0,"PatLibViewed":false,"GuitarLibViewd":false,)"
+           R"("ChordLibViewed":false,"SongPlayTimes":0,"isTermAccept":true,)"
+           R"("playChordsCount":0,"playProgressionCount":0})";
+    const std::string open = "wait 3.5\nexpect-screen Guitar\ntap @SongButton\n";
+    struct Case {
+        const char* steps;
+        int code;
+        const char* says;  // in the output, or "" for a clean run
+    };
+    const Case cases[] = {
+        {"tap @SongPlay_40\nexpect-shown @QuitGame\n", 0, ""},
+        {"expect-shown @Song_40\n", 1,
+         "expected \"Song_40\" to be shown, but it is clipped by "
+         "\"SongScroll\""},
+        {"tap @String_3\n", 1, "tap: element \"String_3\" is covered by \"SongScroll\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const fs::path s = script("list.txt", open + c.steps);
+        const ProgramRun r = runApp({"--script", s.string(), "--data-dir", data.path().string()});
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     }
 }

@@ -2,14 +2,8 @@
 # End-to-end: a returning user opens the chord library, chooses G and G7, hears a shape, adds
 # it in place of Am, returns, chooses G7 on the bar, strums and plucks each string. The mix
 # must hold G7's notes (G B D F) and none of the open strings' E or A.
-set -euo pipefail
-exe="$1"
-work="$(mktemp -d /tmp/six_chordlib_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data"
-cat > "$work/data/userPortrait.json" <<'JSON'
-{"first_Open":false,"isBeginner":false,"isReviewed":false,"lastReviewTimestamp":0,"PatLibViewed":false,"GuitarLibViewd":false,"ChordLibViewed":false,"SongPlayTimes":0,"isTermAccept":true,"playChordsCount":0,"playProgressionCount":0}
-JSON
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
+returning_player "$work/data"
 cat > "$work/session.txt" <<'EOF2'
 wait 4
 expect-screen Guitar
@@ -46,7 +40,7 @@ tap @String_1
 wait 1.5
 quit
 EOF2
-"$exe" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav" >/dev/null 2>&1
+record_session >/dev/null 2>&1
 
 fail() { echo "$1"; exit 1; }
 grep -q '"id":1059' "$work/data/chord_collection.json" || fail "G7 was not saved in the chord bar"
@@ -60,7 +54,7 @@ first_pluck=$(aubioonset -i "$work/mix.wav" 2>/dev/null |
     awk -v from="$(awk -v t="$total" 'BEGIN { print t - 5.4 }')" '$1 >= from { print $1; exit }')
 pluck_start=$(awk -v p="$first_pluck" 'BEGIN { printf "%.3f", p - 0.01 }')
 strum_start=$(awk -v p="$pluck_start" 'BEGIN { printf "%.3f", p - 2.9 }')
-strum_rms=$(sox "$work/mix.wav" -n trim "$strum_start" 0.6 stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
+strum_rms=$(rms "$work/mix.wav" "$strum_start" 0.6)
 awk -v r="$strum_rms" 'BEGIN { exit !(r > 0.01) }' || fail "the strum is silent (RMS $strum_rms)"
 
 # The six plucks, read by aubio: pitch classes of G7 only, the seventh (F) among them.

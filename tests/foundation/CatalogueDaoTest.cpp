@@ -56,11 +56,36 @@ TEST_F(CatalogueDaoTest, MissingEverywhereGivesEmptyListAndError) {
     EXPECT_FALSE(std::filesystem::exists(dataFile("ScaleBank.json")));
 }
 
-TEST_F(CatalogueDaoTest, DamagedCopyGivesEmptyListAndStays) {
-    put(dataFile("Patterns.json"), R"({"data":[{"bpm":90,)");
-    EXPECT_TRUE(PatternDao::GetAllPatternsFromFile().empty());
-    EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "Patterns.json"));
-    EXPECT_EQ(slurp(dataFile("Patterns.json")), R"({"data":[{"bpm":90,)");
+// A damaged or oversized copy is kept beside itself and the packaged catalogue takes its
+// place, so the lists are never empty for ever.
+TEST_F(CatalogueDaoTest, DamagedCopyIsKeptAndThePackagedOneIsUsed) {
+    const std::string huge = R"({"songList":[)" + std::string(kMaxCatalogueBytes, ' ') + "]}";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Patterns.json", R"({"data":[{"bpm":90,)"},
+        {"Songs.json", R"({"songList":[{"name":)"},
+        {"ScaleBank.json", "\x01\x02"},
+        {"CrdProgression.json", "[1,2"},
+        {"Songs.json", huge}};
+    for (const auto& [name, bytes] : cases) {
+        for (const auto& f : std::filesystem::directory_iterator(dataFile("")))
+            if (f.path().filename().string().find(".damaged-") != std::string::npos)
+                std::filesystem::remove(f.path());
+        put(dataFile(name), bytes);
+        engine::Log::clear();
+        const size_t n = name == "Patterns.json" ? PatternDao::GetAllPatternsFromFile().size()
+                         : name == "Songs.json"  ? SongDao::GetAllSongsFromFile().size()
+                         : name == "ScaleBank.json"
+                             ? ScaleDao::GetAllScaleFromFile().size()
+                             : ProgressionDao::GetAllProgressionFromFile().size();
+        EXPECT_EQ(n, 1u) << name;
+        EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, name)) << name;
+        EXPECT_EQ(slurp(dataFile(name)), slurp(assetFile(name))) << name;
+        std::string kept;
+        for (const auto& f : std::filesystem::directory_iterator(dataFile("")))
+            if (f.path().filename().string().rfind(name + ".damaged-", 0) == 0)
+                kept = slurp(f.path().string());
+        EXPECT_EQ(kept, bytes) << name;
+    }
 }
 
 TEST_F(CatalogueDaoTest, RefusesNamesLeavingTheFolder) {

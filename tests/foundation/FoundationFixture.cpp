@@ -31,7 +31,7 @@ void FoundationTest::SetUp() {
     put(assetFile("ScaleBank.json"),
         R"({"scaleList":[{"scaleName":"Major","mode":[2,2,1,2,2,2,1]}]})");
     put(assetFile("Guitars.json"),
-        R"({"guitarList":[{"name":"Acoustic","bgPath":"Images/SkinAcoustic"}]})");
+        R"({"guitarList":[{"name":"Acoustic","bgPath":"Images/SkinAcoustic"},{"name":"Twelve","bgPath":"Images/SkinTwelve"}]})");
     put(assetFile("chord_collection.json"),
         R"({"chordCollectionList":[{"id":305,"root":"D","mod":"major","full":"D","alt":"D","frets":"-1,-1,0,2,3,2","fingers":"0,0,0,1,3,2"}]})");
 

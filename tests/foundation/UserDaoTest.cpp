@@ -121,6 +121,8 @@ TEST_F(UserDaoTest, ChordBarRefusesChordsOffTheNeck) {
     EXPECT_EQ(ids, (std::vector<int>{1, 4}));
     EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "Chord 2 of"));
     EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "Chord 3 of"));
+    // The next save writes the two left: the file as it was stays in a copy.
+    EXPECT_EQ(damagedCopies("/chord_collection.json").size(), 1u);
 }
 
 TEST_F(UserDaoTest, EmptyOrDamagedFilesReadAsDefaultsUntouched) {
@@ -149,22 +151,23 @@ TEST_F(UserDaoTest, EmptyOrDamagedFilesReadAsDefaultsUntouched) {
     };
     for (const Case& c : cases) {
         for (const std::string& text :
-             {std::string(), std::string("{\"cut"), std::string(c.wrongType)}) {
+             {std::string(), std::string("{\"cut"), std::string(c.wrongType),
+              std::string(kMaxUserFileBytes + 1, ' ')}) {
             removeDamagedCopies(c.file);
             put(dataFile(c.file), text);
             engine::Log::clear();
-            EXPECT_TRUE(c.readsDefault()) << c.file << " " << text;
+            EXPECT_TRUE(c.readsDefault()) << c.file << " " << text.substr(0, 40);
             EXPECT_EQ(slurp(dataFile(c.file)), text) << c.file;
             // An empty file is said like any other unreadable one.
             EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, c.file))
-                << c.file << " " << text;
+                << c.file << " " << text.substr(0, 40);
             // What could not be read is kept before any write can replace it; an empty file
             // holds nothing to keep.
             const std::vector<std::string> copies = damagedCopies(c.file);
             if (text.empty()) {
                 EXPECT_TRUE(copies.empty()) << c.file;
             } else {
-                ASSERT_EQ(copies.size(), 1u) << c.file << " " << text;
+                ASSERT_EQ(copies.size(), 1u) << c.file << " " << text.substr(0, 40);
                 EXPECT_EQ(slurp(copies[0]), text);
                 EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, copies[0]));
                 // Reading the same damage again keeps no second copy.
@@ -191,6 +194,10 @@ TEST_F(UserDaoTest, FilesAreReadAgainOnEveryCall) {
     EXPECT_EQ(UserGuitarDao::GetUserGuitar().name, "Acoustic");
     UserGuitarDao::SetUserGuitar({"Twelve", "Images/SkinTwelve"});
     EXPECT_EQ(UserGuitarDao::GetUserGuitar().name, "Twelve");
+    // An instrument the catalogue does not know has no clips or skin: Acoustic plays instead.
+    UserGuitarDao::SetUserGuitar({"Theremin", "Images/SkinTheremin"});
+    EXPECT_EQ(UserGuitarDao::GetUserGuitar().name, "Acoustic");
+    EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "Unknown instrument"));
 
     UserPatternDao::WritePortraitFile({3});
     EXPECT_EQ(UserPatternDao::GetUserPatternFromFile().PatIdx, std::vector<int>{3});

@@ -217,18 +217,16 @@ TEST_F(GuitarTest, LongBarScrollsInsideItsPanelAndLabelsFitTheirItems) {
     ASSERT_NE(scroll, nullptr);
     EXPECT_GT(el("ChordContainer").rect().canvasRect().w, panel.w);
 
-    // Each label is short enough and clipped to its item.
+    // Each label holds the chord's name, clipped to its item; the engine's text fits it into
+    // the item when it is drawn (shrunk, then ended in "…").
     for (size_t i = 0; i < names.size(); ++i) {
         engine::Element& item = el("ChordItem_" + std::to_string(9100 + i));
         EXPECT_NE(item.getComponent<engine::RectMask>(), nullptr);
-        const std::string label = item.find("Text")->getComponent<engine::Text>()->text;
-        EXPECT_LE(label.size(), 12u) << names[i].substr(0, 20);
-        if (names[i].size() <= 9) {
-            EXPECT_EQ(label, names[i]);
-        }
+        const auto* text = item.find("Text")->getComponent<engine::Text>();
+        EXPECT_EQ(text->text, names[i]) << names[i].substr(0, 20);
+        EXPECT_TRUE(text->fit);
+        EXPECT_FALSE(text->wrap);
     }
-    EXPECT_EQ(el("ChordItem_9108").find("Text")->getComponent<engine::Text>()->text,
-              "XXXXXXXX\u2026");
 
     // Dragged to its end, the last chord is shown inside the panel and can be played.
     const float y = panel.center().y;

@@ -7,6 +7,7 @@
 #include "guitar/MainCameraController.h"
 #include "guitar/ResourceManager.h"
 #include "guitar/StrDetector.h"
+#include "guitar/Strum.h"
 #include "platform/Log.h"
 #include "platform/Tween.h"
 
@@ -225,4 +226,86 @@ TEST_F(GuitarTest, StrDetectorLogsTwoTouchesInAWindow) {
     for (const auto& l : engine::Log::lines())
         strums += l.text == "Strum";
     EXPECT_EQ(strums, 1);
+}
+
+TEST_F(GuitarTest, StrumAcrossStringsKeepsItsDirectionSpeedAndStroke) {
+    loadGuitar();
+    ChordCollectionLogic::SetGuitarStringAudio(*Dao::ChordDao::GetChordById(1));  // C: 6 closed
+    const float speed = Logic::strumSpeedForGap(0.015);
+    ASSERT_GT(speed, 0.0f);
+    struct Case {
+        Logic::StrumDirection direction;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {{Logic::StrumDirection::Down, {"11", "15", "18", "23", "27"}},
+                          {Logic::StrumDirection::Up, {"27", "23", "18", "15", "11"}}};
+    for (const Case& c : cases) {
+        h->audio().clear();
+        const double t0 = h->clock().realNow();
+        Logic::strumStrings({1, 2, 3, 4, 5, 6}, c.direction, speed);
+        EXPECT_EQ(startedClips(), c.want);
+        const auto starts = h->audio().starts();
+        ASSERT_EQ(starts.size(), 5u);
+        // String 6 is closed: the first sounding string is where the strum starts, but the
+        // hand crossed the silent one first on the way down.
+        const double first = c.direction == Logic::StrumDirection::Down ? 0.015 : 0.0;
+        for (size_t k = 0; k < starts.size(); ++k) {
+            EXPECT_NEAR(starts[k].time - t0, first + 0.015 * double(k), 1e-6) << k;
+            EXPECT_FLOAT_EQ(starts[k].volume, starts[0].volume);
+        }
+        h->advance(3);
+    }
+    // A faster hand is louder, on an even scale in decibels; a press sits halfway.
+    EXPECT_FLOAT_EQ(Controller::strokeGain(1000), 0.25f);
+    EXPECT_FLOAT_EQ(Controller::strokeGain(30000), 1.0f);
+    EXPECT_NEAR(Controller::strokeGain(std::sqrt(1000.0f * 30000.0f)), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(Controller::strokeGain(0), 0.5f);
+    EXPECT_FLOAT_EQ(Controller::strokeGain(1e9f), 1.0f);
+}
+
+TEST_F(GuitarTest, AStringsNewToneEndsItsOldOneUnlessAnotherStringHoldsIt) {
+    loadGuitar();
+    // Strings 5 and 4 both on tone 13; string 3 on 18.
+    ChordCollectionLogic::SetGuitarStringAudio(chord("0,5,0,0,0,0"));
+    h->tap(stringCentre(5));
+    h->tap(stringCentre(4));
+    h->tap(stringCentre(3));
+    h->advance(0.1f);
+    // String 5 moves on to 8: string 4 still sounds 13, so it keeps ringing. String 3 moves on
+    // to 20: its 18 dies away from the new start's time.
+    ChordCollectionLogic::SetGuitarStringAudio(chord("0,0,0,2,0,0"));
+    h->audio().clear();
+    h->tap(stringCentre(5));
+    h->tap(stringCentre(3));
+    const double t = h->clock().realNow();
+    std::vector<std::string> released;
+    for (const engine::AudioEvent& e : h->audio().events())
+        if (e.kind == engine::AudioEvent::Release) {
+            released.push_back(e.clip);
+            EXPECT_NEAR(e.time, t, 1e-9);
+            EXPECT_FLOAT_EQ(e.fade, GuitarStringController::kReleaseSeconds);
+        }
+    EXPECT_EQ(released, (std::vector<std::string>{"Audios/Acoustic/18"}));
+    EXPECT_TRUE(Logic::ResourceManager::GetAudioSourceByNote(13)->isPlaying());
+    h->advance(0.1f);
+    EXPECT_FALSE(Logic::ResourceManager::GetAudioSourceByNote(18)->isPlaying());
+    EXPECT_EQ(ctl(el("String_3")).soundingTone(), 20);
+    EXPECT_EQ(ctl(el("String_4")).soundingTone(), 13);
+}
+
+TEST_F(GuitarTest, AMoveAfterARestIsTakenAtAStrummingHandsSpeed) {
+    loadGuitar();
+    h->audio().clear();
+    const engine::Vec2 a = stringCentre(6) + engine::Vec2{0, 70},
+                       b = stringCentre(1) - engine::Vec2{0, 70};
+    h->press(0, a);
+    h->advance(1);  // the finger rests, then one long move
+    h->move(0, b);
+    h->release(0);
+    const auto starts = h->audio().starts();
+    ASSERT_EQ(starts.size(), 6u);
+    const double spread = starts.back().time - starts.front().time;
+    const double gap = double(stringCentre(6).y - stringCentre(1).y);
+    EXPECT_NEAR(spread, gap / double(engine::Input::handSpeed), 1e-4);
+    EXPECT_LE(starts.back().time, h->clock().realNow() + 1e-9);  // never after the event
 }

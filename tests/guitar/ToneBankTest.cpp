@@ -137,7 +137,8 @@ TEST_F(GuitarTest, StopAllSilencesEveryVoiceAndBackground) {
     setInstrument("Jazz");
     ResourceManager::InitBackGround();
     EXPECT_EQ(bg.getComponent<engine::Image>()->picture->resourcePath, "Images/SkinJazz");
+    // A stored skin the instrument does not have: the catalogue's skin of that instrument.
     putData("user_guitar.json", R"({"name":"Jazz","bgPath":"Images/NoSuchSkin"})");
     ResourceManager::InitBackGround();
-    EXPECT_EQ(bg.getComponent<engine::Image>()->picture, nullptr);
+    EXPECT_EQ(bg.getComponent<engine::Image>()->picture->resourcePath, "Images/SkinJazz");
 }

@@ -1,14 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end: a returning user strums all six strings, picks C, strums again; the mix must
 # carry sound right after each strum and be quiet just before the first one.
-set -euo pipefail
-exe="$1"
-work="$(mktemp -d /tmp/six_strum_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data"
-cat > "$work/data/userPortrait.json" <<'JSON'
-{"first_Open":false,"isBeginner":false,"isReviewed":false,"lastReviewTimestamp":0,"PatLibViewed":false,"GuitarLibViewd":false,"ChordLibViewed":false,"SongPlayTimes":0,"isTermAccept":true,"playChordsCount":0,"playProgressionCount":0}
-JSON
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
+returning_player "$work/data"
 # Canvas is y up: string 6 is at y 710, string 1 at y 90.
 cat > "$work/session.txt" <<'EOF2'
 wait 4
@@ -23,11 +17,8 @@ drag 960 790 960 20 over 0.4
 wait 1.6
 quit
 EOF2
-"$exe" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav"
+record_session
 
-rms() {  # rms FILE START LENGTH
-    sox "$1" -n trim "$2" "$3" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
-}
 quiet=$(rms "$work/mix.wav" 3.5 0.45)
 first=$(rms "$work/mix.wav" 4.0 0.6)
 second=$(rms "$work/mix.wav" 6.5 0.6)

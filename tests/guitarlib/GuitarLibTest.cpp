@@ -135,12 +135,28 @@ TEST_F(GuitarLibTest, PicturesScaleAndFadeWithTheirDistanceFromTheScrollPosition
     }
 }
 
-TEST_F(GuitarLibTest, ChoosingAtOnceTakesThePageZeroInstrument) {
+// The screen opens on the instrument in use, marked as such; choosing at once keeps it.
+TEST_F(GuitarLibTest, ItOpensOnTheInstrumentInUseAndChoosingAtOnceKeepsIt) {
     setInstrument("Electric");
     openLibrary();
+    auto& c = lib();
+    EXPECT_EQ(c.pageIndex, 2);
+    EXPECT_NEAR(c.GtLibRect->horizontalNormalizedPosition(), 0.4f, 1e-3f);
+    EXPECT_EQ(c.gtName->text, "Electric");
+    EXPECT_FLOAT_EQ(c.gtBG[2]->color.a, 1);
+    EXPECT_FLOAT_EQ(c.gtBG[0]->color.a, 0);
+    EXPECT_TRUE(el("GtInUse").activeInHierarchy());
+    dragBy(-kPage);  // one page on
+    EXPECT_NE(c.pageIndex, 2);
+    EXPECT_FALSE(el("GtInUse").activeInHierarchy());
+    dragBy(kPage);
+    EXPECT_EQ(c.pageIndex, 2);
+    EXPECT_TRUE(el("GtInUse").activeInHierarchy());
+    const std::string before = readData("user_guitar.json");
     choose();
     EXPECT_EQ(h->screens().currentName(), "Guitar");
-    EXPECT_EQ(Dao::UserGuitarDao::GetUserGuitar().name, "Acoustic");
+    EXPECT_EQ(Dao::UserGuitarDao::GetUserGuitar().name, "Electric");
+    EXPECT_EQ(readData("user_guitar.json"), before);
 }
 
 TEST_F(GuitarLibTest, ChoosingTheStoredInstrumentKeepsTheBankAndTheFile) {
@@ -214,8 +230,11 @@ TEST_F(GuitarLibTest, TwelveThenAcousticRestoresTheSixStringLook) {
     EXPECT_EQ(el("GuitarBackground").getComponent<engine::Image>()->picture->resourcePath,
               "Images/SkinTwelve");
 
-    openLibrary();
-    choose();  // page 0: Acoustic
+    openLibrary();  // on Twelve, the instrument in use
+    ASSERT_EQ(lib().nowGuitar.name, "Twelve");
+    dragBy(4 * kPage);
+    ASSERT_EQ(lib().nowGuitar.name, "Acoustic");
+    choose();
     h->step();
     const auto six = strings();
     for (int n = 1; n <= 6; ++n) {

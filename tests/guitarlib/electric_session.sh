@@ -3,15 +3,9 @@
 # strum all strings and pick string 1. The recorded mix is compared with each instrument's own
 # clips by aubio's MFCC timbre: both passages must be nearest to the electric clips, and aubio
 # must hear string 1 as E4 (MIDI 64).
-set -euo pipefail
-exe="$1"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 audios="$2"
-work="$(mktemp -d /tmp/six_electric_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data"
-cat > "$work/data/userPortrait.json" <<'JSON'
-{"first_Open":false,"isBeginner":false,"isReviewed":false,"lastReviewTimestamp":0,"PatLibViewed":false,"GuitarLibViewd":false,"ChordLibViewed":false,"SongPlayTimes":0,"isTermAccept":true,"playChordsCount":0,"playProgressionCount":0}
-JSON
+returning_player "$work/data"
 # Canvas is y up. The library's pages are 700 units apart: a 1400-unit drag shows page 2.
 cat > "$work/session.txt" <<'EOF2'
 wait 3.5
@@ -30,7 +24,7 @@ tap @String_1
 wait 3
 quit
 EOF2
-"$exe" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav" >/dev/null
+record_session >/dev/null
 grep -q '"name":"Electric"' "$work/data/user_guitar.json" || { echo "Electric not stored"; exit 1; }
 
 # The strum and the single note are the last two attacks of the session.

@@ -2,10 +2,7 @@
 # End-to-end first start: accept, three intro pages, the tutorial, a strum on "Guitar". The
 # recorded mix, read by aubio, must carry each page's sound at its moment, stay silent through
 # the tutorial, and sound the six strings of the strum.
-set -euo pipefail
-exe="$1"
-work="$(mktemp -d /tmp/six_first_start_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 # Canvas is y up: string 6 is at y 710, string 1 at y 90.
 cat > "$work/session.txt" <<'EOF2'
 wait 0.5
@@ -32,8 +29,7 @@ drag 960 790 960 20 over 0.4
 wait 1.5
 quit
 EOF2
-"$exe" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav" \
-    2>/dev/null
+record_session 2>/dev/null
 grep -q '"first_Open":false' "$work/data/userPortrait.json" || { echo "first_Open not cleared"; exit 1; }
 grep -q '"isTermAccept":true' "$work/data/userPortrait.json" || { echo "acceptance not stored"; exit 1; }
 onsets=$(aubioonset -i "$work/mix.wav" | tr '\n' ' ')

@@ -199,3 +199,74 @@ TEST(Catalogue, ProgressionsAreRealChordsInAKey) {
         EXPECT_TRUE(inKey);
     }
 }
+
+// The shuffles swing as triplets: a 12-step bar of four beats, each split in three, the
+// downstroke on the beat and the upstroke on its third part (long-short 2:1, not 3:1).
+TEST(Catalogue, ShufflesSwingAsTriplets) {
+    int shuffles = 0;
+    const auto catalogue = readJson("Patterns.json");
+    for (const auto& p : catalogue["data"]) {
+        const std::string name = p["name"];
+        if (name.find("Shuffle") == std::string::npos)
+            continue;
+        SCOPED_TRACE(name);
+        ++shuffles;
+        const int beat = p["beat"], bpm = p["bpm"];
+        const int steps = (beat % 10) * 16 / (beat / 10);
+        ASSERT_EQ(steps, 12);
+        const double bar = 60.0 / bpm * (beat / 10) * 0.0625 * steps;
+        const double beatSeconds = bar / 4;
+        EXPECT_GE(60 / beatSeconds, 60) << "a shuffle tempo, beats per minute";
+        EXPECT_LE(60 / beatSeconds, 140);
+        std::set<int> onBeats;
+        for (int t : p["times"].get<std::vector<int>>()) {
+            EXPECT_TRUE(t % 3 == 0 || t % 3 == 2) << "step " << t << " is on a triplet";
+            if (t % 3 == 0)
+                onBeats.insert(t / 3);
+        }
+        EXPECT_EQ(onBeats, (std::set<int>{0, 1, 2, 3})) << "all four beats sound";
+    }
+    EXPECT_EQ(shuffles, 2);
+}
+
+// Over every chord of the default bar, every pattern sounds something on its first step.
+TEST(Catalogue, NoPatternIsSilentOnItsDownbeat) {
+    const char* assets = std::getenv("SIX_ASSETS_DIR");
+    ASSERT_NE(assets, nullptr);
+    SQLite::Database db(std::string(assets) + "/chords.db", SQLite::OPEN_READONLY);
+    std::vector<std::pair<std::string, std::vector<int>>> bar;  // name, frets string 6 first
+    for (int id : {1355, 305, 1051, 1, 751, 605}) {
+        SQLite::Statement q(db, "SELECT full, frets FROM Chord WHERE id = ?");
+        q.bind(1, id);
+        ASSERT_TRUE(q.executeStep()) << id;
+        std::vector<int> frets;
+        std::stringstream s(q.getColumn(1).getString());
+        for (std::string part; std::getline(s, part, ',');)
+            frets.push_back(std::stoi(part));
+        ASSERT_EQ(frets.size(), 6u);
+        bar.emplace_back(q.getColumn(0).getString(), frets);
+    }
+    // String n (1 highest .. 6 lowest) is open for a chord unless its fret is -1.
+    auto sounds = [](const std::vector<int>& frets, int n) { return frets[size_t(6 - n)] >= 0; };
+    const auto catalogue = readJson("Patterns.json");
+    for (const auto& p : catalogue["data"]) {
+        const auto strings = p["strings"].get<std::vector<int>>();
+        const auto times = p["times"].get<std::vector<int>>();
+        for (const auto& [chord, frets] : bar) {
+            bool heard = false;
+            for (size_t k = 0; k < times.size() && times[k] == 0; ++k) {
+                const int c = strings[k];
+                if (c == 0 || c == 100 || c == 101) {
+                    heard = true;
+                } else if (c <= 6) {
+                    heard = heard || sounds(frets, c);
+                } else {
+                    const int a = c / 10, b = c % 10;
+                    for (int n = std::min(a, b); n <= std::max(a, b); ++n)
+                        heard = heard || sounds(frets, n);
+                }
+            }
+            EXPECT_TRUE(heard) << p["name"].get<std::string>() << " over " << chord;
+        }
+    }
+}

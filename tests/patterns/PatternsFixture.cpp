@@ -29,8 +29,10 @@ std::vector<Heard> PatternsTest::heard() const {
             tone = 100;
         else if (last == "mute2")
             tone = 101;
-        else
+        else if (!last.empty() && last.find_first_not_of("0123456789") == std::string::npos)
             tone = std::stoi(last);
+        else
+            continue;  // not a tone: the metronome's clicks
         out.push_back({e.time, tone});
     }
     return out;

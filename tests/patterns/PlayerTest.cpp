@@ -166,22 +166,26 @@ TEST_F(PatternsTest, MuteInTheSameStepCutsTheString) {
     player.PlayOnce();
     h->advance(1);
     const auto& events = h->audio().events();
-    // string 6 starts, every voice is stopped, then the mute tone starts, all in step 0
+    // string 6 starts, the mute tone starts, and string 6 dies away from the mute's sample
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front().kind, engine::AudioEvent::Start);
     EXPECT_EQ(events.front().clip, "Audios/Acoustic/3");
     const int voice6 = events.front().voice;
-    size_t stop6 = 0, mute = 0;
+    size_t release6 = 0, mute = 0;
     for (size_t i = 1; i < events.size(); ++i) {
-        if (stop6 == 0 && events[i].kind == engine::AudioEvent::Stop && events[i].voice == voice6)
-            stop6 = i;
+        if (release6 == 0 && events[i].kind == engine::AudioEvent::Release &&
+            events[i].voice == voice6)
+            release6 = i;
         if (mute == 0 && events[i].kind == engine::AudioEvent::Start)
             mute = i;
     }
-    ASSERT_GT(stop6, 0u);
-    ASSERT_GT(mute, stop6);
+    ASSERT_GT(mute, 0u);
+    ASSERT_GT(release6, mute);
     EXPECT_EQ(events[mute].clip, "Audios/mute");
     EXPECT_NEAR(events[mute].time, t0, 1e-9);
+    EXPECT_NEAR(events[release6].time, t0, 1e-9);
+    EXPECT_GT(events[release6].fade, 0.0f);
+    EXPECT_LT(events[release6].fade, 0.1f);
     const auto got = heard();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[2].tone, 101);

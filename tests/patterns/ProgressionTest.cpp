@@ -1,8 +1,11 @@
 #include <nlohmann/json.hpp>
 
+#include <climits>
+
 #include "PatternsFixture.h"
 #include "foundation/ChordDao.h"
 #include "foundation/UserDao.h"
+#include "foundation/Util.h"
 #include "guitar/ChordCollectionLogic.h"
 #include "guitar/ChordCollectionPool.h"
 #include "guitar/CrdFingerGuide.h"
@@ -78,6 +81,14 @@ TEST_F(ProgressionTest, TheFourthStartAsksForAReview) {
     }
     EXPECT_EQ(h->storeReview().calls().front(), "request");
     EXPECT_TRUE(Dao::UserPortraitDao::portrait->isReviewed);
+
+    // A profile already at the largest count stays there: no wrap to a negative count.
+    Dao::UserPortraitDao::portrait->playProgressionCount = INT_MAX;
+    cell(1).playBt->click();
+    h->advance(0.1f);
+    EXPECT_EQ(Dao::UserPortraitDao::portrait->playProgressionCount, INT_MAX);
+    EXPECT_EQ(Util::SaturatingIncrement(INT_MAX), INT_MAX);
+    EXPECT_EQ(Util::SaturatingIncrement(41), 42);
 }
 
 TEST_F(ProgressionTest, OneChordLoopsForOneBar) {

@@ -6,14 +6,8 @@
 # stroke begins at string 5, 15 ms after the step, as string 6 is closed for C; the strings
 # follow 15 ms apart), and no onset may fall off those times. With each step waiting whole
 # frames (0.1667 s instead of 0.15625 s) the second bar would sit 160 ms late.
-set -euo pipefail
-exe="$1"
-work="$(mktemp -d /tmp/six_grid_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data"
-cat > "$work/data/userPortrait.json" <<'JSON'
-{"first_Open":false,"isBeginner":false,"isReviewed":false,"lastReviewTimestamp":0,"PatLibViewed":false,"GuitarLibViewd":false,"ChordLibViewed":false,"SongPlayTimes":0,"isTermAccept":true,"playChordsCount":0,"playProgressionCount":0}
-JSON
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
+returning_player "$work/data"
 echo '{"PatIdx":[10]}' > "$work/data/UserPattern.json"
 cat > "$work/session.txt" <<'EOF2'
 wait 4
@@ -24,7 +18,7 @@ tap @PatInGroup
 wait 4.9
 quit
 EOF2
-"$exe" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav" >/dev/null 2>&1
+record_session >/dev/null 2>&1
 grep -q '"name":"Campfire Strum D-DU-D-DU"' "$work/data/Patterns.json"
 
 aubioonset -i "$work/mix.wav" -O complex -B 512 -H 64 -t 0.3 -M 0.010 |

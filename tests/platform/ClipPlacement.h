@@ -38,6 +38,33 @@ inline long bestLag(const std::vector<float>& signal, const std::vector<float>& 
     return best;
 }
 
+/// The lag in [from, to] at which `clip` explains the most of `signal` over the clip's length
+/// (least squares with a free gain, as a fraction of the signal there: the largest normalised
+/// correlation). Unlike bestLag() it does not favour loud stretches of a signal that holds
+/// more than the clip; near silence it never wins.
+inline long bestFitLag(const std::vector<float>& signal, const std::vector<float>& clip, long from,
+                       long to) {
+    double cc = 0;
+    for (float c : clip)
+        cc += double(c) * c;
+    long best = from;
+    double bestScore = -1;
+    for (long lag = std::max(0L, from); lag <= to; ++lag) {
+        double dot = 0, ss = 0;
+        for (size_t i = 0; i < clip.size() && size_t(lag) + i < signal.size(); ++i) {
+            const double x = signal[size_t(lag) + i];
+            dot += x * clip[i];
+            ss += x * x;
+        }
+        const double score = dot > 0 && ss > 0 ? dot * dot / (cc * ss) : 0;
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+
 /// Index of the first sample whose magnitude reaches `threshold`, or -1.
 inline long firstAbove(const std::vector<float>& signal, float threshold) {
     for (size_t i = 0; i < signal.size(); ++i)

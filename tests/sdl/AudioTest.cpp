@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstdint>
@@ -13,8 +17,8 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/WavWriter.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/WavWriter.h"
 
 using namespace engine;
 using namespace engine::sdl;
@@ -28,6 +32,36 @@ uint32_t le32(const std::vector<unsigned char>& b, size_t at) {
 std::vector<unsigned char> readAll(const std::filesystem::path& f) {
     std::ifstream in(f, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A RIFF WAV read by its chunks, as any player reads it: the RIFF size, the rate and where
+// the "data" chunk lies and how long it says it is.
+struct WavChunks {
+    uint32_t riffSize = 0, rate = 0, channels = 0;
+    size_t dataAt = 0;
+    uint32_t dataSize = 0;
+};
+
+WavChunks chunksOf(const std::vector<unsigned char>& b) {
+    WavChunks w;
+    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
+        std::string(b.begin() + 8, b.begin() + 12) != "WAVE")
+        return w;
+    w.riffSize = le32(b, 4);
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const std::string id(b.begin() + long(at), b.begin() + long(at) + 4);
+        const uint32_t size = le32(b, at + 4);
+        if (id == "fmt " && at + 16 <= b.size()) {
+            w.channels = b[at + 10] | (b[at + 11] << 8);
+            w.rate = le32(b, at + 12);
+        } else if (id == "data") {
+            w.dataAt = at + 8;
+            w.dataSize = size;
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return w;
 }
 
 // Plays the device's part: mixes `frames` output frames in its buffer size.
@@ -69,18 +103,43 @@ class Audio : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Audio, WavWriterPatchesTheHeaderOnClose) {
+TEST_F(Audio, WavWriterWritesHonestSizesEvenOnAFullDisk) {
     const auto bytes = readAll(clip.file);
-    ASSERT_EQ(bytes.size(), 44u + 8820 * 4);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
-    EXPECT_EQ(le32(bytes, 4), bytes.size() - 8);
-    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(le32(bytes, 24), 44100u);
-    EXPECT_EQ(le32(bytes, 28), 44100u * 4);
-    EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
-    EXPECT_EQ(le32(bytes, 40), 8820u * 4);
+    const WavChunks w = chunksOf(bytes);
+    EXPECT_EQ(w.riffSize, bytes.size() - 8);
+    EXPECT_EQ(w.rate, 44100u);
+    EXPECT_EQ(w.channels, 2u);
+    EXPECT_EQ(w.dataSize, 8820u * 4);
+    EXPECT_EQ(w.dataAt + w.dataSize, bytes.size());
     WavWriter bad;
     EXPECT_FALSE(bad.open(dir / "missing" / "x.wav", 44100, 2));
+    EXPECT_FALSE(bad.error().empty());
+
+    // A disk that fills after 100 kB (a file size limit in a child process): the writer says
+    // so, and the header claims exactly the frames that reached the disk.
+    const auto full = dir / "full.wav";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        WavWriter out;
+        std::vector<int16_t> block(4096 * 2, 1000);
+        bool wrote = out.open(full, 44100, 2);
+        for (int i = 0; i < 10 && wrote; ++i)
+            wrote = out.write(block.data(), block.size() * sizeof(int16_t));
+        const bool closed = out.close();
+        _exit(!wrote && !closed && out.failed() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the full disk went unnoticed";
+    const auto partial = readAll(full);
+    const WavChunks p = chunksOf(partial);
+    EXPECT_EQ(p.riffSize, partial.size() - 8);
+    EXPECT_GT(p.dataSize, 0u);
+    EXPECT_EQ(p.dataAt + p.dataSize, partial.size());
 }
 
 TEST_F(Audio, VoicesAreChannelsThatGrowAndAreReused) {
@@ -138,14 +197,15 @@ TEST_F(Audio, CaptureWritesWhatIsMixed) {
         EXPECT_FALSE(audio.isPlaying(voice));
     }
     const auto bytes = readAll(out);
-    ASSERT_GT(bytes.size(), 44u);
-    EXPECT_EQ(le32(bytes, 4), bytes.size() - 8);
-    EXPECT_EQ(le32(bytes, 40), bytes.size() - 44);
-    EXPECT_EQ(le32(bytes, 24), 44100u);
+    const WavChunks w = chunksOf(bytes);
+    ASSERT_GT(w.dataAt, 0u);
+    EXPECT_EQ(w.riffSize, bytes.size() - 8);
+    EXPECT_EQ(w.dataAt + w.dataSize, bytes.size());
+    EXPECT_EQ(w.rate, 44100u);
     // At least the clip's 0.2 s were mixed, and they are not silent.
-    EXPECT_GE(bytes.size() - 44, 8820u * 4);
+    EXPECT_GE(w.dataSize, 8820u * 4);
     int16_t peak = 0;
-    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    for (size_t i = w.dataAt; i + 1 < bytes.size(); i += 2) {
         const auto v = static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8));
         peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
     }

@@ -14,7 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/WavWriter.h"
+#include "platform/WavWriter.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ struct Rig {
         fs::create_directories(dir);
         clip.file = dir / "burst.wav";
         clip.resourcePath = "burst";
-        sdl::WavWriter w;
+        WavWriter w;
         w.open(clip.file, kRate, 2);
         std::vector<int16_t> pcm;
         for (float v : burst) {
@@ -123,4 +123,81 @@ TEST(DueStart, StartsSitOnTheirDueSamplesInTheDeviceOutput) {
         EXPECT_LE(std::abs(onset - expect), 1)
             << "start " << k << " off by " << (onset - expect) << " samples";
     }
+}
+
+// Touches handed over late keep their spacing; a voice released with the start of another dies
+// away from that start's first sample and is silent once its release is over.
+TEST(DueStart, LateTouchesKeepTheirSpacingAndAReleaseEndsOnTheNextStart) {
+    Rig rig;
+    Clip hum;  // a steady level of 0.25
+    hum.file = rig.dir / "hum.wav";
+    hum.resourcePath = "hum";
+    {
+        engine::WavWriter w;
+        ASSERT_TRUE(w.open(hum.file, kRate, 2));
+        const std::vector<int16_t> pcm(size_t(kRate) * 2, int16_t(std::lround(0.25 * 32767)));
+        w.write(pcm.data(), pcm.size() * sizeof(int16_t));
+    }
+    std::vector<float> left;
+    {
+        auto owned = std::make_unique<sdl::SdlAudio>();
+        sdl::SdlAudio& audio = *owned;
+        ASSERT_TRUE(audio.isOpen());
+        audio.holdDevice();
+        Engine engine(std::move(owned), std::make_unique<HeadlessDevice>(rig.dir),
+                      Resources(rig.dir));
+        audio.preload(rig.clip);
+        audio.preload(hum);
+        audio.waitForDecoding();
+        std::vector<int> voices;
+        for (int i = 0; i < 4; ++i)
+            voices.push_back(audio.createVoice());
+        std::vector<Sint16> pcm(size_t(audio.bufferFrames()) * 2);
+        const auto pull = [&](int buffers) {
+            for (int b = 0; b < buffers; ++b) {
+                audio.pull(pcm.data(), audio.bufferFrames());
+                for (int i = 0; i < audio.bufferFrames(); ++i)
+                    left.push_back(float(pcm[2 * size_t(i)]) / 32767.0f);
+            }
+        };
+        pull(8);
+        engine.tick(0.05f);
+        // Three touches made 45, 25 and 5 ms ago, read only now.
+        const double now = engine.clock().realNow();
+        for (int k = 0; k < 3; ++k)
+            audio.playTouch(voices[size_t(k)], rig.clip, 1.0f, now - 0.045 + 0.020 * k);
+        pull(40);
+        engine.tick(0.3f);
+        // A steady voice, then a burst that replaces it.
+        audio.play(voices[3], hum, 1.0f);
+        pull(20);
+        engine.tick(0.1f);
+        audio.playTouch(voices[0], rig.clip, 1.0f, engine.clock().realNow());
+        audio.fadeOutWith(voices[3], voices[0], 0.03f);
+        pull(40);
+    }
+    const long first = testing_audio::firstAbove(left, 0.02f);
+    ASSERT_GE(first, 0);
+    const long t0 = testing_audio::bestLag(left, rig.burst, first - 200, first + 200);
+    for (int k = 1; k < 3; ++k) {
+        const long expect = t0 + 882 * k;
+        const long got = testing_audio::bestLag(left, rig.burst, expect - 200, expect + 200);
+        EXPECT_LE(std::abs(got - expect), 1) << "touch " << k << " off by " << (got - expect);
+    }
+    // The hum's first sample, then the burst that replaced it: 30 ms later all is silent.
+    const std::vector<float> late(left.begin() + t0 + kRate / 5, left.end());
+    const long hum0 = testing_audio::firstAbove(late, 0.2f);
+    ASSERT_GT(hum0, 0);
+    const long from = hum0 + kRate / 20;
+    const std::vector<float> rest(late.begin() + from, late.end());
+    long replaced = testing_audio::firstAbove(rest, 0.3f);  // the burst on top of the hum
+    ASSERT_GT(replaced, 0);
+    replaced = testing_audio::bestLag(rest, rig.burst, replaced - 300, replaced + 50);
+    const long gone = replaced + kRate * 3 / 100 + 1;
+    ASSERT_LT(size_t(gone + 4410), rest.size());
+    for (long i = gone; i < gone + 4410; ++i)
+        ASSERT_EQ(rest[size_t(i)], 0.0f) << "still sounding " << (i - replaced) << " samples on";
+    // Halfway through the release the hum is at about half its level (burst subtracted).
+    const long mid = replaced + kRate * 15 / 1000;
+    EXPECT_NEAR(rest[size_t(mid)] - rig.burst[size_t(mid - replaced)], 0.125f, 0.01f);
 }

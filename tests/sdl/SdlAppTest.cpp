@@ -42,7 +42,7 @@ TEST(SdlAppTest, FramesDeliverEventsTickAndEndOnQuit) {
                      (std::string("six_sdl_app_test") + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     {
-        SdlApp app(SdlAppOptions{"Six Strings", 960, 540});
+        SdlApp app(SdlAppOptions::sized("Six Strings", 960, 540));
         EXPECT_STREQ(SDL_GetWindowTitle(app.window()), "Six Strings");
         EXPECT_TRUE(SDL_GetWindowFlags(app.window()) & SDL_WINDOW_RESIZABLE);
         Engine engine(std::make_unique<SdlAudio>(), app.makeDevice(dir), Resources(dir));
@@ -101,7 +101,7 @@ TEST(SdlAppTest, OnlyFramesThatChangeSomethingAreDrawn) {
                      (std::string("six_sdl_app_idle") + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     {
-        SdlApp app(SdlAppOptions{"Six Strings", 640, 360});
+        SdlApp app(SdlAppOptions::sized("Six Strings", 640, 360));
         Engine engine(std::make_unique<SdlAudio>(), app.makeDevice(dir), Resources(dir));
         Image* image = nullptr;
         engine.screens().registerScreen("Still", [&](Element& root) {
@@ -157,7 +157,7 @@ TEST(SdlAppTest, OnlyLowFrameRateChangesAreSlowFrames) {
                      (std::string("six_sdl_app_slow") + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     {
-        SdlApp app(SdlAppOptions{"Six Strings", 640, 360});
+        SdlApp app(SdlAppOptions::sized("Six Strings", 640, 360));
         Engine engine(std::make_unique<SdlAudio>(), app.makeDevice(dir), Resources(dir));
         Image* glow = nullptr;
         Image* other = nullptr;

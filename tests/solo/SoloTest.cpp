@@ -296,4 +296,40 @@ TEST_F(SoloTest, EveryToneHasItsVoiceBeforeTheFirstTouch) {
     EXPECT_FLOAT_EQ(h->screens().find("FretImg")->rect().anchoredPosition.x, -260);
 }
 
+// The knob stays inside its track and a press anywhere on it drags it from where it was
+// pressed; the caption names what the board shows.
+TEST_F(SoloTest, TheWholeKnobDragsAndTheCaptionNamesTheScale) {
+    engine::Element& track = *h->screens().find("FretSlider");
+    engine::Element& knob = *h->screens().find("Handle");
+    auto* slider = track.getComponent<engine::Slider>();
+    const engine::Rect r = track.rect().canvasRect();
+    for (float v : {0.5f, -0.5f}) {
+        slider->setValue(v);
+        const engine::Rect k = knob.rect().canvasRect();
+        EXPECT_GE(k.x, r.x - 0.01f) << v;
+        EXPECT_LE(k.x + k.w, r.x + r.w + 0.01f) << v;
+    }
+    // At the left end, grab the knob at its top left corner, beyond the track's edge, and drag
+    // it 200 units right: it moves by 200 units of travel, not by a jump to the pressed point.
+    slider->setValue(0.5f);
+    h->step();
+    const engine::Rect k = knob.rect().canvasRect();
+    ASSERT_GT(k.y + k.h, r.y + r.h + 4);
+    const engine::Vec2 at{k.x + 8, k.y + k.h - 3};
+    h->swipe({at, {at.x + 200, at.y}}, 0.2f);
+    h->step();
+    const float travel = r.w - k.w;
+    EXPECT_NEAR(slider->value(), 0.5f - 200 / travel, 1e-3f);
+    EXPECT_NEAR(knob.rect().canvasRect().x, k.x + 200, 0.5f);
+
+    auto caption = [&] {
+        return h->screens().find("ScaleCaption")->getComponent<engine::Text>()->text;
+    };
+    EXPECT_EQ(caption(), ScaleModeController::kFreeCaption);
+    choose("A", "Minor Pentatonic");
+    EXPECT_EQ(caption(), "A Minor Pentatonic");
+    choose("Free", "Free Play");
+    EXPECT_EQ(caption(), ScaleModeController::kFreeCaption);
+}
+
 }  // namespace

@@ -3,14 +3,8 @@
 # twelfth fret and touches the high E string at frets 5, 6, 8, 10 and 12. Fret 6 (A#) is not
 # in the scale and must stay silent; the notes heard in the recorded mix (aubionotes) must be
 # A4 C5 D5 E5 (MIDI 69 72 74 76), in that order (after 5 s: the start sound comes first).
-set -euo pipefail
-exe="$1"
-work="$(mktemp -d /tmp/six_solo_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data"
-cat > "$work/data/userPortrait.json" <<'JSON'
-{"first_Open":false,"isBeginner":false,"isReviewed":false,"lastReviewTimestamp":0,"PatLibViewed":false,"GuitarLibViewd":false,"ChordLibViewed":false,"SongPlayTimes":0,"isTermAccept":true,"playChordsCount":0,"playProgressionCount":0}
-JSON
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
+returning_player "$work/data"
 # Canvas is y up. Bank rows: key row k at y 902 - 60 k (x 64), scale entry i at y 902 - 60 i
 # (x 282); the high E string's notes at y 245, fret f at x 180 f - 380 once the slider is right.
 cat > "$work/session.txt" <<'EOF2'
@@ -39,7 +33,7 @@ tap 1780 245
 wait 2
 quit
 EOF2
-"$exe" --script "$work/session.txt" --data-dir "$work/data" --audio-out "$work/mix.wav"
+record_session
 
 notes=$(aubionotes -i "$work/mix.wav" 2>/dev/null | awk 'NF == 3 && $2 > 5 {printf "%d ", $1 + 0.5}')
 echo "notes heard: $notes"

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 #include "foundation/UserDao.h"
 #include "platform/Log.h"
 
@@ -122,6 +124,10 @@ TEST_F(SongGameTest, EveryStartCountsOnceInThePlayCount) {
     // A stopped game counted when it started, and only then.
     game().stopGame();
     EXPECT_EQ(stored(), 3);
+    // A profile at the largest count stays there instead of wrapping.
+    Dao::UserPortraitDao::portrait->SongPlayTimes = std::numeric_limits<int>::max();
+    play(1);
+    EXPECT_EQ(stored(), std::numeric_limits<int>::max());
 }
 
 TEST_F(SongGameTest, ADamagedSongIsRefusedAndThePanelStays) {
@@ -137,4 +143,18 @@ TEST_F(SongGameTest, ADamagedSongIsRefusedAndThePanelStays) {
     EXPECT_FALSE(game().isGameStart);
     h->step();
     EXPECT_TRUE(el("SongPanel").activeSelf());
+}
+
+TEST_F(SongGameTest, SongNamesReachTheLogEscaped) {
+    // A title with terminal controls and a NUL, as an imported file can carry.
+    loadGuitarWith({picks(std::string("Evil\x1b]0;title\x07\0end", 18), 44100, {0})});
+    play(0);
+    bool sawEscaped = false;
+    for (const auto& line : engine::Log::lines()) {
+        EXPECT_EQ(line.text.find('\x1b'), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find('\x07'), std::string::npos) << line.text;
+        sawEscaped = sawEscaped || line.text.find("song play:Evil\\x1B]0;title\\x07\\x00end") !=
+                                       std::string::npos;
+    }
+    EXPECT_TRUE(sawEscaped);
 }

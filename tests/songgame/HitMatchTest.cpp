@@ -134,3 +134,25 @@ TEST_F(HitTest, TheRingOfATurnedStrumSitsOnTheNote) {
     const engine::Vec2 ring = el("HitEffects").child(0)->rect().canvasRect().center();
     EXPECT_TRUE(body.contains(ring)) << ring.x << " " << ring.y;
 }
+
+TEST_F(HitTest, TheWindowReachesAsManyFramesEarlyAsLate) {
+    // Touches on whole frames around the due time, for notes at several phases of the frame
+    // grid: as many frames hit before the due time as after it.
+    for (std::int64_t due : {441, 61740, 264600 + 200}) {
+        SCOPED_TRACE(due);
+        int early = 0, late = 0;
+        for (int k = -14; k <= 14; ++k) {
+            h->load("Blank");
+            loadGuitarWith({{"phase", 44100, {{due, 1}}, {{0, P(27)}}, {}}});
+            play(0);
+            runTo(dueAt(due) + k / 60.0);
+            const double at = h->clock().unscaledTime() - gameStart - dueAt(due);
+            touch(1);
+            if (game().score == 1 && std::abs(at) > 1e-6)
+                (at < 0 ? early : late)++;
+            game().stopGame();
+        }
+        EXPECT_EQ(early, 9) << "0.15 s before at 60 frames per second";
+        EXPECT_EQ(late, 9) << "and 0.15 s after";
+    }
+}

@@ -18,10 +18,9 @@ TEST_F(SongGameTest, ANoteIsOverTheHitLineWhenDueAndGoneAfterItsMiss) {
     runTo(dueAt(44100));
     ASSERT_EQ(spawner().livingNotes.size(), 1u);
     engine::Element& note = spawner().livingNotes.front()->element();
-    // Created on the first tick past the look-ahead point: at most one frame's travel short.
+    // Placed by the game clock, which runTo leaves within one frame past the due time.
     const float x = note.rect().anchoredPosition.x;
-    EXPECT_GE(x, -2.24f * speed - 0.5f);
-    EXPECT_LE(x, -2.24f * speed + speed / 60 + 0.5f);
+    EXPECT_NEAR(x, -2.24f * speed, speed / 60 + 0.5f);
     EXPECT_EQ(note.rect().anchoredPosition.y, TransfromBank::Instance().posStr3.y);
     // Its centre is on the hit line, over string 3.
     const engine::Vec2 centre = note.rect().canvasRect().center();
@@ -63,8 +62,10 @@ TEST_F(SongGameTest, StrumNotesAreSizedAndTurnedByTheirPayload) {
     const auto& bank = TransfromBank::Instance();
     engine::Element& first = spawner().livingNotes.front()->element();
     EXPECT_EQ(first.rect().rotation, 180);
-    EXPECT_EQ(first.rect().size().y, 616);
-    EXPECT_FLOAT_EQ(first.rect().anchoredPosition.y, bank.posStr6.y - 616);
+    // As tall as the six rows: from the top of string 6's row to the bottom of string 1's.
+    const float six = bank.posStr6.y - bank.posStr1.y + 120;
+    EXPECT_FLOAT_EQ(first.rect().size().y, six);
+    EXPECT_FLOAT_EQ(first.rect().anchoredPosition.y, bank.posStr6.y - six);
     EXPECT_EQ(spawner().livingNotes.front()->noteWidth, 6);
     runTo(dueAt(0) + 0.4);  // missed and recycled
     runTo(dueAt(132300) - 2.2);
@@ -73,12 +74,12 @@ TEST_F(SongGameTest, StrumNotesAreSizedAndTurnedByTheirPayload) {
     EXPECT_EQ(&second->element(), &first);
     EXPECT_EQ(first.rect().rotation, 0);
     EXPECT_FLOAT_EQ(first.rect().anchoredPosition.y, bank.posStr6.y);
-    // A one-string strum is drawn at the default size on its string's row.
+    // A one-string strum is as tall as its string's row.
     runTo(dueAt(176400) - 2.2);
     Controller::NoteObj* one = spawner().livingNotes.back();
     EXPECT_EQ(one->noteType, 1);
     EXPECT_EQ(one->noteWidth, 1);
-    EXPECT_EQ(one->element().rect().size(), (engine::Vec2{120, 616}));
+    EXPECT_EQ(one->element().rect().size(), (engine::Vec2{120, 120}));
     EXPECT_FLOAT_EQ(one->element().rect().anchoredPosition.y, bank.posStr3.y);
 }
 
@@ -130,4 +131,43 @@ TEST_F(SongGameTest, MissedNotesNeverOutliveTheirGame) {
     el("QuitGame").getComponent<Controller::test>()->onClick();
     h->step();
     EXPECT_EQ(spawner().pickNotePool.size(), 2u);
+}
+
+TEST_F(SongGameTest, StrumBarsCoverTheirStringsAndStayInsideTheField) {
+    // Every run of strings, both directions: the bar on the canvas spans the centres of the
+    // strings it covers, not those of the strings beside it, and stays on the canvas.
+    std::vector<std::pair<std::int64_t, int>> strings, tones;
+    std::int64_t at = 0;
+    for (int a = 1; a <= 6; ++a)
+        for (int b = 1; b <= 6; ++b) {
+            if (a == b)
+                continue;
+            strings.push_back({at, 10 * a + b});
+            for (int k = std::min(a, b); k <= std::max(a, b); ++k)
+                tones.push_back({0, P(27)});
+            at += 4410;
+        }
+    loadGuitarWith({{"bars", 44100, strings, tones, {}}});
+    play(0);
+    int checked = 0;
+    for (const auto& [due, payload] : strings) {
+        runTo(dueAt(due) - 2.0);
+        const Controller::NoteObj* n = nullptr;
+        for (const auto* x : spawner().livingNotes)
+            if (x->playTimeInSample == due)
+                n = x;
+        ASSERT_NE(n, nullptr);
+        const int a = n->bassNote - n->noteWidth + 1, b = n->bassNote;
+        SCOPED_TRACE(payload);
+        const engine::Rect bar = n->element().rect().canvasRect();
+        EXPECT_GE(bar.y, 0);
+        EXPECT_LE(bar.y + bar.h, engine::kCanvasSize.y);
+        for (int s = 1; s <= 6; ++s) {
+            const float y = stringCentre(s).y;
+            const bool inside = y > bar.y && y < bar.y + bar.h;
+            EXPECT_EQ(inside, s >= a && s <= b) << "string " << s;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 30);
 }

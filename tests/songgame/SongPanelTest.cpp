@@ -95,3 +95,20 @@ TEST_F(SongGameTest, ThePanelHidesTheJamControlsAndClosingRetunesTheStrings) {
     touch(6);
     EXPECT_TRUE(startedTones().empty());
 }
+
+TEST_F(SongGameTest, LongTitlesEndInAnEllipsisBeforeTheStars) {
+    const std::string longName =
+        "The Very Long Imported Title of a Song Nobody Could Fit Into One Row";
+    loadGuitarWith({song("Short"), song(longName)});
+    const auto* shortCell = list().songItems[0]->getComponent<Controller::SongCell>();
+    const auto* longCell = list().songItems[1]->getComponent<Controller::SongCell>();
+    EXPECT_EQ(shortCell->songTitle->text, "Short");
+    const std::string& shown = longCell->songTitle->text;
+    ASSERT_TRUE(shown.ends_with("\u2026")) << shown;
+    EXPECT_EQ(longName.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+    EXPECT_GT(shown.size(), 20u) << "cut no shorter than it must be";
+    // The title's box ends before the first star.
+    const auto title = longCell->songTitle->element().rect().canvasRect();
+    const auto star = longCell->rankStars[0]->element().rect().canvasRect();
+    EXPECT_LT(title.x + title.w, star.x);
+}

@@ -2,17 +2,11 @@
 # End-to-end: a returning user plays the shortest catalogue song twice, once touching every
 # note when it is due (script written by the song tool from the song's tracks) and once
 # touching nothing. The stored result must be three stars, then one; the results are shot.
-set -euo pipefail
-app="$1"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 tool="$2"
 assets="$3"
 shots="${4:-}"
-work="$(mktemp -d /tmp/six_song_session_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data"
-cat > "$work/data/userPortrait.json" <<'JSON'
-{"first_Open":false,"isBeginner":false,"isReviewed":false,"lastReviewTimestamp":0,"PatLibViewed":false,"GuitarLibViewd":false,"ChordLibViewed":false,"SongPlayTimes":0,"isTermAccept":true,"playChordsCount":0,"playProgressionCount":0}
-JSON
+returning_player "$work/data"
 
 count=$(grep -o '"ID"' "$assets/Songs.json" | wc -l)
 if [ "$count" -eq 0 ]; then echo "no songs in $assets/Songs.json"; exit 1; fi

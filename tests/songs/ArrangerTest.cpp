@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Arranger.h"
+#include "Difficulty.h"
 #include "songgame/SongCheck.h"
 
 using namespace songtool;
@@ -137,4 +138,41 @@ TEST(Arranger, LevelsShapeTheStringsTrack) {
     EXPECT_EQ(count(both.strings, false), 6);  // the rest of the tune
     Logic::SongTracks tracks{both.strings, both.tone, both.bass};
     EXPECT_TRUE(Logic::checkSongTracks(tracks, 1000, [](int) { return true; }));
+}
+
+TEST(Arranger, DifficultyGrowsWithWhatTheHandsMustDo) {
+    // (strings payload, frets per covered string from the highest string number down) at one
+    // note per `spacing` seconds; the difficulty of each arrangement and of the harder one.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::vector<int>>> notes;
+        double spacing;
+        int lo, hi;  // expected difficulty range
+    };
+    const std::vector<std::pair<int, std::vector<int>>> openPicks = {{1, {0}}, {1, {1}}, {1, {3}},
+                                                                     {1, {1}}, {1, {0}}, {2, {1}}};
+    const std::vector<std::pair<int, std::vector<int>>> leaps = {{1, {10}}, {5, {9}},  {1, {12}},
+                                                                 {6, {8}},  {2, {10}}, {5, {7}}};
+    const std::vector<std::pair<int, std::vector<int>>> changes = {
+        {61, {3, 2, 0, 0, 0, 3}}, {51, {3, 2, 0, 1, 0}}, {41, {0, 2, 3, 2}},
+        {61, {3, 2, 0, 0, 0, 3}}, {51, {3, 2, 0, 1, 0}}, {41, {0, 2, 3, 2}}};
+    const Case cases[] = {
+        {"slow picks low on one string", openPicks, 1.0, 1, 1},
+        {"fast leaps high on the neck", leaps, 0.25, 5, 5},
+        {"a chord change every half second", changes, 0.5, 2, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Logic::SongTracks t;
+        for (size_t i = 0; i < c.notes.size(); ++i) {
+            const auto at = std::int64_t(double(i) * c.spacing * 44100);
+            t.strings.events.push_back({at, c.notes[i].first});
+            const int high = c.notes[i].first < 10 ? c.notes[i].first : c.notes[i].first / 10;
+            for (size_t k = 0; k < c.notes[i].second.size(); ++k)
+                t.tone.events.push_back({at, openTone(high - int(k)) + c.notes[i].second[k] + 37});
+        }
+        const int d = difficultyOf(difficultyParts(t, 44100));
+        EXPECT_GE(d, c.lo);
+        EXPECT_LE(d, c.hi);
+    }
 }

@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "songgame/MelodyVoice.h"
 #include "songgame/SongCheck.h"
+#include "songgame/SongDifficulty.h"
 
 namespace fs = std::filesystem;
 using songtool::openTone;
@@ -115,7 +116,7 @@ std::vector<Symbol> chordSymbols(const std::string& abc) {
 }  // namespace
 
 TEST_F(Catalogue, EverySongPassesTheGamesCheck) {
-    ASSERT_GE(songs.size(), 20u);
+    ASSERT_GE(songs.size(), 60u);
     engine::Resources res(assets);
     std::set<std::string> names, genres;
     for (size_t i = 0; i < songs.size(); ++i) {
@@ -231,6 +232,18 @@ TEST_F(Catalogue, StrumsAndBassFollowTheChordSymbols) {
         }
         EXPECT_GE(roots * 10, symbols.size() * 6) << "the bass leaves out many chords";
     }
+}
+
+TEST_F(Catalogue, EverySongHasADifficultyAndTheyReachFromEasyToHard) {
+    const auto d = Logic::readDifficulties(assets / Logic::kDifficultyFile);
+    std::set<int> seen;
+    for (auto& s : songs) {
+        auto it = d.find(s.path);
+        ASSERT_NE(it, d.end()) << s.name << " has no difficulty";
+        seen.insert(it->second);
+    }
+    EXPECT_GE(seen.size(), 4u) << "difficulties bunch together";
+    EXPECT_TRUE(seen.count(1));
 }
 
 TEST_F(Catalogue, NoticeNamesEverySongsSource) {

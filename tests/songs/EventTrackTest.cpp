@@ -1,4 +1,4 @@
-// MIDI event tracks through libsmf: written tracks read back sample-exact, damaged files are
+// MIDI event tracks: written tracks read back sample-exact, damaged files are
 // refused with a log line and never crash.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "platform/EventTrack.h"
 #include "platform/Log.h"
+#include "platform/MidiFile.h"
 #include "platform/Resources.h"
 
 using engine::EventTrack;
@@ -81,7 +82,7 @@ TEST(MidiFiles, DamagedFilesAreRefusedWithALogLine) {
     for (const std::string& bad :
          {std::string(), std::string("not a midi file at all"), good.substr(0, 20),
           good.substr(0, good.size() - 5), std::string("MThd\0\0\0\6\0\1\0\1\0\0", 14),
-          // timed in SMPTE frames, which libsmf does not read
+          // timed in SMPTE frames, which is not read
           std::string("MThd\0\0\0\6\0\0\0\1\xe7\x28MTrk\0\0\0\4\0\xff\x2f\0", 26)}) {
         engine::Log::clear();
         EXPECT_FALSE(MidiReader::read(bad, 44100)) << bad.size();
@@ -97,5 +98,49 @@ TEST(MidiFiles, DamagedFilesAreRefusedWithALogLine) {
             b[14 + rng() % (b.size() - 14)] = char(rng());
         (void)MidiReader::read(b, 44100);
     }
+    engine::Log::setEcho(true);
+}
+
+namespace {
+
+std::string chunk(const char* kind, const std::string& body) {
+    const auto n = std::uint32_t(body.size());
+    return std::string(kind, 4) + char(n >> 24) + char(n >> 16 & 0xff) + char(n >> 8 & 0xff) +
+           char(n & 0xff) + body;
+}
+
+}  // namespace
+
+// Inputs that once aborted, hid the notes or took unbounded work: each is read whole or
+// refused, by the game's reader and by the song tool's alike (both parse through MidiFile).
+TEST(MidiFiles, HostileShapesAreReadOrRefusedSafely) {
+    engine::Log::setEcho(false);
+    const std::string head1("MThd\0\0\0\6\0\0\0\1\0\1", 14);  // format 0, one track, 1 tick/quarter
+    // Nine notes after the longest delta each: their ticks pass 2^31.
+    std::string nine;
+    for (int i = 0; i < 9; ++i)
+        nine += std::string("\xff\xff\xff\x7f\x90\x3c\x64", 7);
+    nine += std::string("\0\xff\x2f\0", 4);
+    engine::Log::clear();
+    EXPECT_FALSE(MidiReader::read(head1 + chunk("MTrk", nine), 44100));
+    EXPECT_TRUE(engine::Log::contains(engine::LogLevel::Warning, "two hours"));
+
+    // A track name longer than 65,535 bytes and a chunk of an unknown kind before the track:
+    // the notes are still there, the name cut.
+    const std::string head("MThd\0\0\0\6\0\0\0\1\x01\xe0", 14);
+    const std::string notes("\0\x90\x3c\x40\x83\x60\x3e\x40\0\xff\x2f\0", 12);
+    const std::string longName(70000, 'a');
+    std::string named("\0\xff\x03\x84\xa2\x70", 6);  // length 70000 as a variable quantity
+    named += longName + notes;
+    for (const std::string& file :
+         {head + chunk("MTrk", named), head + chunk("XFIH", "anything") + chunk("MTrk", notes)}) {
+        auto t = MidiReader::read(file, 44100);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->size(), 1u);
+        EXPECT_EQ((*t)[0].events, (std::vector<TrackEvent>{{0, 60}, {22050, 62}}));
+        EXPECT_LE((*t)[0].name.size(), engine::MidiTrack::kMaxName);
+    }
+    // Bounded: a file over the size bound is refused before it is read.
+    EXPECT_FALSE(MidiReader::read(head + std::string(engine::kMaxMidiFileBytes, '\0'), 44100));
     engine::Log::setEcho(true);
 }

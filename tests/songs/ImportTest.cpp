@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "SongFiles.h"
 #include "SongScript.h"
 #include "foundation/JsonRecord.h"
 #include "platform/Log.h"
 #include "songgame/SongCheck.h"
+#include "songgame/SongStore.h"
 
 namespace fs = std::filesystem;
 
@@ -188,4 +190,56 @@ TEST_F(Import, DamagedMidiNeverCrashesTheArranger) {
             engine::Log::clear();
     }
     EXPECT_GT(arranged, 100);
+}
+
+TEST_F(Import, ImportsTakeTurnsAndLeftoversOfKilledOnesAreSwept) {
+    // Two imports started together both land: the second waits for the first's lock.
+    const std::string args = " --data-dir '" + data.string() + "' --assets-dir '" +
+                             assets.string() + "' >/dev/null 2>&1";
+    const std::string one = "'" SIX_SONGTOOL "' import '" + kFixture + "' --name One" + args;
+    const std::string two = "'" SIX_SONGTOOL "' import '" + kFixture + "' --name Two" + args;
+    ASSERT_EQ(std::system(("(" + one + " & " + two + " & wait)").c_str()), 0);
+    auto songs = list();
+    ASSERT_EQ(songs.size(), packaged + 2);
+    std::set<std::string> names{songs[packaged].name, songs[packaged + 1].name};
+    EXPECT_EQ(names, (std::set<std::string>{"One", "Two"}));
+
+    // What a killed import leaves (a staging folder, abc2midi's scratch folder) goes with the
+    // next one; the song it was replacing still plays.
+    for (auto leftover : {".import_one", ".work_Ab12Cd", ".old_two"})
+        fs::create_directories(data / "UserSongs" / leftover / "x");
+    ASSERT_EQ(tool({"import", kFixture, "--name", "One", "--level", "strum"}), 0);
+    for (auto leftover : {".import_one", ".work_Ab12Cd", ".old_two"})
+        EXPECT_FALSE(fs::exists(data / "UserSongs" / leftover)) << leftover;
+    engine::Resources res(assets);
+    songs = list();
+    ASSERT_EQ(songs.size(), packaged + 2);
+    for (size_t i = packaged; i < songs.size(); ++i)
+        EXPECT_TRUE(Logic::checkSong(songs[i], int(i), res, data, "Acoustic")) << i;
+
+    // While another process holds the lock an import waits; a held lock is no crash.
+    std::string why;
+    EXPECT_TRUE(Logic::SongStoreLock::acquire(data, std::chrono::milliseconds(0), why));
+}
+
+TEST_F(Import, HostileMidiIsRefusedWithAReason) {
+    // Nine notes after the longest delta each (ticks past 2^31), as `printf` writes them.
+    std::string nine("MThd\0\0\0\6\0\0\0\1\0\1MTrk\0\0\0\x43", 22);
+    for (int i = 0; i < 9; ++i)
+        nine += std::string("\xff\xff\xff\x7f\x90\x3c\x64", 7);
+    nine += std::string("\0\xff\x2f\0", 4);
+    std::string why;
+    EXPECT_FALSE(songtool::readMidiSource(nine, &why));
+    EXPECT_NE(why.find("two hours"), std::string::npos) << why;
+    const fs::path k9 = dir / "k9.mid";
+    std::ofstream(k9, std::ios::binary) << nine;
+    EXPECT_EQ(tool({"import", k9.string()}), 1);  // refused, not aborted (134)
+
+    // A handful of notes far apart at a fast tempo: refused before a bar grid of billions.
+    std::string far("MThd\0\0\0\6\0\0\0\1\0\1MTrk\0\0\0\x27\0\xff\x51\x03\0\0\x01", 29);
+    for (int i = 0; i < 4; ++i)
+        far += std::string("\xff\xff\xff\x7f\x90\x3c\x64", 7);
+    far += std::string("\0\xff\x2f\0", 4);
+    EXPECT_FALSE(songtool::readMidiSource(far, &why));
+    EXPECT_NE(why.find("bass notes"), std::string::npos) << why;
 }

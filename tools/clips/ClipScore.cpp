@@ -147,6 +147,17 @@ std::vector<ClipJob> effectJobs() {
         jobs.push_back(finish("mute2.ogg", 0.22, 0.05, std::move(ev)));
     }
     {
+        // The metronome: GM wood blocks on the drum channel, high for a bar's first beat and
+        // low for the others, as mechanical and studio metronomes tell them apart.
+        constexpr int kDrums = 9, kHiWoodBlock = 76, kLowWoodBlock = 77;
+        std::vector<ScoreEvent> accent;
+        note(accent, kDrums, 0.0, 0.05, kHiWoodBlock, 127);
+        jobs.push_back(finish("ClickAccent.ogg", 0.15, 0.04, std::move(accent)));
+        std::vector<ScoreEvent> click;
+        note(click, kDrums, 0.0, 0.05, kLowWoodBlock, 100);
+        jobs.push_back(finish("Click.ogg", 0.15, 0.04, std::move(click)));
+    }
+    {
         // Rising C major call on a trumpet, answered by brass and a strummed guitar chord.
         std::vector<ScoreEvent> ev;
         program(ev, 0, kTrumpet);

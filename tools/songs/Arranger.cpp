@@ -256,6 +256,7 @@ Arrangement arrange(const SongSource& song, Level level, ChordShapes& shapes, in
     out.strings.name = "strings";
     out.tone.name = "tone";
     out.bass.name = "bass";
+    out.beats.name = "beats";
     if (song.melody.empty())
         return out;
 
@@ -264,6 +265,9 @@ Arrangement arrange(const SongSource& song, Level level, ChordShapes& shapes, in
     const double firstStrum = song.strums.empty() ? t0 : std::min(t0, song.strums.front().seconds);
     const double offset = leadSeconds - std::min(t0, firstStrum);
     auto sample = [&](double s) { return std::int64_t(std::llround((s + offset) * sampleRate)); };
+    for (const MeterBeat& b : song.meter)
+        if (b.seconds + offset >= 0)
+            out.beats.events.push_back({sample(b.seconds), b.downbeat ? 1 : 2});
 
     auto chordAt = [&](double s) -> const ChordSpan* {
         const ChordSpan* c = nullptr;

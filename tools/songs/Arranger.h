@@ -23,6 +23,7 @@ struct Arrangement {
     engine::EventTrack strings;  ///< 1..6 picks, 10a + b strums
     engine::EventTrack tone;     ///< tone + 37 per string per note, highest string number first
     engine::EventTrack bass;     ///< tone + 37 of the chord root
+    engine::EventTrack beats;    ///< the meter's beats: 1 on a bar's first beat, 2 on the others
     /// tone + 37 of every tune note at its sample, for the quiet voice that carries the tune
     /// while the player strums; empty at the levels where the player picks the tune.
     engine::EventTrack melody;

@@ -1,23 +1,19 @@
 #include "MidiSource.h"
 
-// GLib first: smf.h opens an extern "C" block around its own include of it.
-#include <glib.h>
-#include <smf.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
 
-#include "platform/EventTrack.h"
+#include "platform/MidiFile.h"
 
 namespace songtool {
 
 namespace {
 
 struct RawNote {
-    int tick;
+    std::uint64_t tick;
     double seconds;
     int pitch;
 };
@@ -30,13 +26,11 @@ struct Part {
     double polyphony = 0;  // share of onsets that sound together with another note
 };
 
-struct SmfDeleter {
-    void operator()(smf_t* s) const { smf_delete(s); }
-};
-
 // Onsets this close one after the other are one chord, up to a spread of kChordSpread
 // (abc2midi staggers a chord's notes by 14 ms, a strummed guitar part by more).
 constexpr double kTogether = 0.03, kChordSpread = 0.1;
+// Most bass steps read from the meter (half bars): far more than any song's.
+constexpr size_t kMaxBassSteps = 200'000;
 
 std::vector<std::vector<RawNote>> groups(const std::vector<RawNote>& notes) {
     std::vector<std::vector<RawNote>> out;
@@ -131,40 +125,27 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
             *why = std::move(reason);
         return std::nullopt;
     };
-    // The engine's reader refuses what libsmf would abort on; only then is it parsed here.
-    if (!engine::MidiReader::read(bytes, 44100))
-        return fail("not a readable Standard MIDI File");
-    std::unique_ptr<smf_t, SmfDeleter> smf(smf_load_from_memory(bytes.data(), int(bytes.size())));
-    if (!smf || smf->ppqn <= 0)
-        return fail("not a readable Standard MIDI File");
+    // The same checked reader as the game's: whatever it accepts is bounded and whole.
+    std::string reason;
+    const std::optional<engine::MidiFile> file = engine::MidiFile::parse(bytes, &reason);
+    if (!file)
+        return fail(reason);
 
     SongSource src;
     std::map<std::pair<int, int>, Part> parts;
-    std::map<std::pair<int, int>, int> open;  // (part key, pitch) sounding
-    int lastTick = 0;
-    for (int t = 1; t <= smf->number_of_tracks; ++t) {
-        smf_track_t* track = smf_get_track_by_number(smf.get(), t);
-        for (int i = 1; track && i <= track->number_of_events; ++i) {
-            smf_event_t* e = smf_track_get_event_by_number(track, i);
-            if (!e)
-                break;
-            const unsigned char* b = e->midi_buffer;
-            if (e->midi_buffer_length >= 2 && b[0] == 0xff && b[1] == 0x03 && src.title.empty()) {
-                if (char* text = smf_event_extract_text(e)) {
-                    src.title = text;
-                    g_free(text);
-                }
-            }
-            if (e->midi_buffer_length < 3 || (b[0] & 0xf0) != 0x90 || b[2] == 0)
-                continue;
-            const int channel = b[0] & 0x0f;
-            if (channel == 9)
-                continue;  // General MIDI drums: no pitches
-            Part& p = parts[{t, channel}];
-            p.track = t;
-            p.channel = channel;
-            p.notes.push_back({e->time_pulses, e->time_seconds, b[1]});
-            lastTick = std::max(lastTick, e->time_pulses);
+    std::uint64_t lastTick = 0;
+    for (size_t t = 0; t < file->tracks().size(); ++t) {
+        const engine::MidiTrack& track = file->tracks()[t];
+        if (src.title.empty())
+            src.title = track.name;
+        for (const engine::MidiMessage& m : track.messages) {
+            if (!m.isNoteOn() || m.channel() == 9)
+                continue;  // General MIDI drums (channel 10): no pitches
+            Part& p = parts[{int(t) + 1, m.channel()}];
+            p.track = int(t) + 1;
+            p.channel = m.channel();
+            p.notes.push_back({m.tick, file->seconds(m.tick), m.data1});
+            lastTick = std::max(lastTick, m.tick);
         }
     }
     if (parts.empty())
@@ -213,6 +194,34 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
             (!bassPart || p.notes.size() > bassPart->notes.size()))
             bassPart = &p;
 
+    // The metronome's grid: the beats of the first time signature (a dotted quarter in 6/8,
+    // 9/8, 12/8), its bar lines placed so that the first chord starts a bar (a tune may begin
+    // with a pickup), from before the first note to a bar past the last one.
+    {
+        auto [num, den] = file->meter();
+        if (num <= 0)
+            num = 4;
+        if (den <= 0)
+            den = 4;
+        const bool compound = den == 8 && num % 3 == 0 && num > 3;
+        const double beatTicks = double(file->ticksPerQuarter()) * 4.0 / den * (compound ? 3 : 1);
+        const int perBar = std::max(1, compound ? num / 3 : num);
+        const double barTicks = beatTicks * perBar;
+        const double firstTick = chordPart ? double(chordPart->notes.front().tick) : 0;
+        double tick = std::fmod(firstTick, barTicks);
+        while (tick > double(melody->notes.front().tick))
+            tick -= barTicks;
+        // Two hours at 800 beats a minute: a hostile tempo map cannot make the grid unbounded.
+        constexpr size_t kMaxBeats = 100'000;
+        for (int k = 0; tick <= double(lastTick) + barTicks && src.meter.size() < kMaxBeats;
+             ++k, tick += beatTicks) {
+            if (tick < 0)
+                continue;
+            const double s = file->seconds(std::uint64_t(std::llround(tick)));
+            src.meter.push_back({s, k % perBar == 0});
+        }
+    }
+
     if (chordPart) {
         std::vector<double> onsets;
         for (auto& g : groups(chordPart->notes)) {
@@ -224,13 +233,19 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
                 src.chords.back().mod != c->mod) {
                 // Pull the change back to a bass note of the new root since the chord before.
                 const double since = onsets.size() > 1 ? onsets[onsets.size() - 2] : -1;
-                if (bassPart)
-                    for (auto& n : bassPart->notes)
-                        if (n.seconds > since + kTogether && n.seconds < c->seconds &&
-                            n.pitch % 12 == c->rootPc) {
-                            c->seconds = n.seconds;
+                // The bass notes are in time order: only those between the two onsets are seen,
+                // so the whole search stays linear.
+                if (bassPart) {
+                    const auto& bass = bassPart->notes;
+                    auto n = std::upper_bound(
+                        bass.begin(), bass.end(), since + kTogether,
+                        [](double t, const RawNote& note) { return t < note.seconds; });
+                    for (; n != bass.end() && n->seconds < c->seconds; ++n)
+                        if (n->pitch % 12 == c->rootPc) {
+                            c->seconds = n->seconds;
                             break;
                         }
+                }
                 src.chords.push_back(*c);
             }
         }
@@ -238,16 +253,11 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
             for (auto& n : bassPart->notes)
                 onsets.push_back(n.seconds);
         std::sort(onsets.begin(), onsets.end());
-        // On-beat or off-beat from the tick position; seconds and ticks agree by libsmf.
+        // On-beat or off-beat from the tick position, through the tempo map.
         for (double s : onsets) {
             if (!src.strums.empty() && s - src.strums.back().seconds < 0.2)
                 continue;
-            smf_tempo_t* tempo = smf_get_tempo_by_seconds(smf.get(), s);
-            const double us = tempo ? tempo->microseconds_per_quarter_note : 500000;
-            const double tick =
-                tempo ? tempo->time_pulses + (s - tempo->time_seconds) * 1e6 / us * smf->ppqn
-                      : s * 2 * smf->ppqn;
-            const double beat = tick / smf->ppqn;
+            const double beat = file->tickAt(s) / file->ticksPerQuarter();
             const double frac = beat - std::floor(beat + 0.05);
             src.strums.push_back({s, frac < 0.2});
         }
@@ -262,22 +272,17 @@ std::optional<SongSource> readMidiSource(std::string_view bytes, std::string* wh
                 src.bassTimes.push_back(n.seconds);
         return src;
     }
-    int num = 4, den = 4;
-    if (smf_tempo_t* t0 = smf_get_tempo_by_pulses(smf.get(), 0); t0 && t0->numerator > 0) {
-        num = t0->numerator;
-        den = t0->denominator > 0 ? t0->denominator : 4;
-    }
-    const double barTicks = double(smf->ppqn) * 4.0 * num / den;
+    const auto [num, den] = file->meter();
+    const double barTicks = double(file->ticksPerQuarter()) * 4.0 * num / den;
     const double step = std::max(1.0, num % 2 == 1 ? barTicks : barTicks / 2);
-    const int first = chordPart ? chordPart->notes.front().tick : melody->notes.front().tick;
-    for (double tick = first; tick <= lastTick; tick += step) {
-        smf_tempo_t* tempo = smf_get_tempo_by_pulses(smf.get(), int(tick));
-        const double us = tempo ? tempo->microseconds_per_quarter_note : 500000;
-        const double s =
-            tempo ? tempo->time_seconds + (tick - tempo->time_pulses) * us / (1e6 * smf->ppqn)
-                  : tick * 0.5 / smf->ppqn;
-        src.bassTimes.push_back(s);
-    }
+    const std::uint64_t first =
+        chordPart ? chordPart->notes.front().tick : melody->notes.front().tick;
+    // A fast tempo over long deltas would ask for billions of steps: refused beyond a bound.
+    if ((double(lastTick) - double(first)) / step > double(kMaxBassSteps))
+        return fail("the file's meter gives more than " + std::to_string(kMaxBassSteps) +
+                    " bass notes");
+    for (double tick = double(first); tick <= double(lastTick); tick += step)
+        src.bassTimes.push_back(file->seconds(std::uint64_t(tick)));
     return src;
 }
 

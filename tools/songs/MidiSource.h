@@ -28,6 +28,12 @@ struct Beat {
     bool onBeat = true;  ///< on a beat (strummed down) or between beats (strummed up)
 };
 
+/// One beat of the song's meter (for the metronome).
+struct MeterBeat {
+    double seconds = 0;     ///< when, seconds
+    bool downbeat = false;  ///< the first beat of a bar
+};
+
 /// Everything the arranger reads from one file.
 struct SongSource {
     std::string title;               ///< track or sequence name, if any
@@ -35,6 +41,7 @@ struct SongSource {
     std::vector<ChordSpan> chords;   ///< chord changes in time order (may be empty)
     std::vector<Beat> strums;        ///< accompaniment onsets in time order
     std::vector<double> bassTimes;   ///< strong beats (bar starts and middles), seconds
+    std::vector<MeterBeat> meter;    ///< every beat of the time signature, in time order
 };
 
 /// Pitch-class name with sharps ("C", "C#", ... "B"), as the chord table's `root`.

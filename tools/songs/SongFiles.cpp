@@ -11,10 +11,15 @@
 #include <iostream>
 #include <random>
 
+#include "Difficulty.h"
 #include "foundation/FileIo.h"
 #include "foundation/JsonRecord.h"
+#include "platform/Log.h"
+#include "platform/MidiFile.h"
 #include "platform/Resources.h"
 #include "songgame/SongCheck.h"
+#include "songgame/SongStore.h"
+#include "songgame/SongDifficulty.h"
 
 extern char** environ;
 
@@ -30,9 +35,12 @@ std::string lower(std::string s) {
     return s;
 }
 
-// A fresh private folder for abc2midi's output.
-fs::path tempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "six_songtool_XXXXXX").string();
+// A fresh private folder for abc2midi's output, inside `parent` (an import's own folder, which
+// the next import sweeps if this one is killed) or the system's temporary folder.
+fs::path tempFolder(const fs::path& parent) {
+    std::error_code ec;
+    const fs::path base = parent.empty() ? fs::temp_directory_path(ec) : parent;
+    std::string tmpl = (base / (parent.empty() ? "six_songtool_XXXXXX" : ".work_XXXXXX")).string();
     if (!mkdtemp(tmpl.data()))
         return {};
     return tmpl;
@@ -50,7 +58,8 @@ bool looksLikeAbc(const fs::path& file) {
 
 }  // namespace
 
-std::optional<std::string> abcToMidi(const fs::path& abc, std::string* why) {
+std::optional<std::string> abcToMidi(const fs::path& abc, std::string* why,
+                                     const fs::path& workDir) {
     auto fail = [&](std::string r) -> std::optional<std::string> {
         if (why)
             *why = std::move(r);
@@ -77,7 +86,7 @@ std::optional<std::string> abcToMidi(const fs::path& abc, std::string* why) {
             break;
         at = end + 1;
     }
-    const fs::path dir = tempFolder();
+    const fs::path dir = tempFolder(workDir);
     if (dir.empty())
         return fail("no temporary folder");
     const fs::path out = dir / "tune.mid";
@@ -147,19 +156,29 @@ bool writeTracks(const fs::path& folder, const Arrangement& a) {
         fs::remove(folder / "melody.mid", ec);
     else if (!engine::MidiWriter::save(folder / "melody.mid", {a.melody}, kSampleRate))
         return false;
+    // The beats are the metronome's; a song without them still plays.
     return engine::MidiWriter::save(folder / "strings.mid", {a.strings}, kSampleRate) &&
            engine::MidiWriter::save(folder / "tone.mid", {a.tone}, kSampleRate) &&
-           engine::MidiWriter::save(folder / "bass.mid", {a.bass}, kSampleRate);
+           engine::MidiWriter::save(folder / "bass.mid", {a.bass}, kSampleRate) &&
+           (a.beats.events.empty() ||
+            engine::MidiWriter::save(folder / "beats.mid", {a.beats}, kSampleRate));
 }
 
-std::optional<SongSource> readSongFile(const fs::path& file, std::string* why) {
+std::optional<SongSource> readSongFile(const fs::path& file, std::string* why,
+                                       const fs::path& workDir) {
     std::optional<std::string> bytes;
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > kMaxSongFileBytes) {
+        if (why)
+            *why = "the file is larger than " + std::to_string(kMaxSongFileBytes >> 20) + " MB";
+        return std::nullopt;
+    }
     if (looksLikeAbc(file)) {
-        bytes = abcToMidi(file, why);
+        bytes = abcToMidi(file, why, workDir);
     } else {
         bytes = engine::readFile(file);
         if (!bytes && why)
-            *why = "cannot read " + file.string();
+            *why = "cannot read " + engine::Log::escaped(file.string());
     }
     if (!bytes)
         return std::nullopt;
@@ -180,6 +199,7 @@ int buildCatalogue(const fs::path& catalogue, const fs::path& songsDir, const fs
         return faults;
     }
     ChordShapes shapes(chordsDb);
+    std::map<std::string, int> difficulties;
     const std::string prefix = std::string(kPackagedTracks) + "/";
     for (size_t i = 0; i < list->songList.size(); ++i) {
         const Song& song = list->songList[i];
@@ -203,19 +223,23 @@ int buildCatalogue(const fs::path& catalogue, const fs::path& songsDir, const fs
             continue;
         }
         const Arrangement a = arrange(*source, level, shapes, song.sampleRate);
+        difficulties[song.path] =
+            difficultyOf(difficultyParts({a.strings, a.tone, a.bass, a.melody}, song.sampleRate));
         if (a.droppedNotes > 0)
             fault(song.name + ": " + std::to_string(a.droppedNotes) + " notes could not be placed");
         if (!writeTracks(outAssets / song.path, a))
             fault(song.name + ": cannot write its tracks");
     }
+    if (!Logic::writeDifficulties(outAssets / Logic::kDifficultyFile, difficulties))
+        fault("cannot write " + (outAssets / Logic::kDifficultyFile).string());
     return faults;
 }
 
 fs::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return fs::path(xdg) / "SixStrings" / "SixStrings";
+        return fs::path(xdg) / "SixStrings";
     const char* home = std::getenv("HOME");
-    return fs::path(home ? home : ".") / ".local" / "share" / "SixStrings" / "SixStrings";
+    return fs::path(home ? home : ".") / ".local" / "share" / "SixStrings";
 }
 
 std::optional<Songlist> readCatalogue(const fs::path& assetsDir, const fs::path& dataDir) {
@@ -237,15 +261,28 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
             *why = std::move(r);
         return std::nullopt;
     };
+    // One import at a time per data folder: each reads Songs.json and writes it back whole.
     std::string reason;
-    auto source = readSongFile(file, &reason);
+    const auto lock = Logic::SongStoreLock::acquire(dataDir, kImportLockWait, reason);
+    if (!lock)
+        return fail(reason);
+    Logic::sweepSongStore(dataDir);
+    const fs::path userSongs = dataDir / kUserTracks;
+    std::error_code ec;
+    fs::create_directories(userSongs, ec);
+
+    auto source = readSongFile(file, &reason, userSongs);
     if (!source)
         return fail(reason);
+    if (source->melody.size() > Logic::kMaxSongNotes)
+        return fail("the melody has " + std::to_string(source->melody.size()) +
+                    " notes; a song holds at most " + std::to_string(Logic::kMaxSongNotes));
     std::optional<ChordShapes> shapes;
     try {
         shapes.emplace(assetsDir / "chords.db");
     } catch (const std::exception&) {
-        return fail("no chord table at " + (assetsDir / "chords.db").string());
+        return fail("no chord table at " +
+                    engine::Log::escaped((assetsDir / "chords.db").string()));
     }
     const Level level = options.level.value_or(source->chords.empty() ? Level::Pick : Level::Both);
     Arrangement a = arrange(*source, level, *shapes, kSampleRate);
@@ -286,33 +323,43 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
             break;
     }
     song.ID = int(replace);
-    // Written and checked aside first: a refused file leaves a song imported before untouched.
+    // Written, synced and checked aside first: a refused file leaves a song imported before
+    // untouched, and a crash leaves only the staging folder, which the next import sweeps.
     Song staged = song;
     staged.path = std::string(kUserTracks) + "/.import_" + slug + "/";
-    std::error_code ec;
-    fs::remove_all(dataDir / staged.path, ec);
-    fs::create_directories(dataDir / staged.path, ec);
-    if (!writeTracks(dataDir / staged.path, a)) {
-        fs::remove_all(dataDir / staged.path, ec);
-        return fail("cannot write the tracks under " + (dataDir / staged.path).string());
+    const fs::path stagedDir = dataDir / staged.path;
+    fs::remove_all(stagedDir, ec);
+    fs::create_directories(stagedDir, ec);
+    if (!writeTracks(stagedDir, a) || !Logic::syncFolderTree(stagedDir)) {
+        fs::remove_all(stagedDir, ec);
+        return fail("cannot write the tracks under " + engine::Log::escaped(stagedDir.string()));
     }
     engine::Resources assets(assetsDir);
     const auto check = Logic::checkSong(staged, staged.ID, assets, dataDir, "Acoustic");
     if (!check) {
-        fs::remove_all(dataDir / staged.path, ec);
+        fs::remove_all(stagedDir, ec);
         return fail("the song would be refused: " + check.reason);
     }
-    fs::remove_all(dataDir / song.path, ec);
-    fs::rename(dataDir / staged.path, dataDir / song.path, ec);
-    if (ec)
-        return fail("cannot move the tracks to " + (dataDir / song.path).string());
-
+    // The new tracks take the old ones' place in one step; the old ones stay (now in the
+    // staging folder) until the entry is written, so the entry never names missing tracks.
+    const fs::path target = dataDir / song.path;
+    if (!Logic::replaceFolder(stagedDir, target, reason)) {
+        fs::remove_all(stagedDir, ec);
+        return fail(reason);
+    }
     if (replace == list->songList.size())
         list->songList.push_back(song);
     else
         list->songList[replace] = song;
-    if (!Util::WriteFileAtomic(catalogue.string(), Util::ToJson(*list)))
-        return fail("cannot write " + catalogue.string());
+    const bool written = Util::WriteFileAtomic(catalogue.string(), Util::ToJson(*list));
+    fs::remove_all(stagedDir, ec);
+    if (!written)
+        return fail("cannot write " + engine::Log::escaped(catalogue.string()));
+    // The list shows how hard it is, like the packaged songs (a lost file only loses that).
+    auto difficulties = Logic::readDifficulties(dataDir / Logic::kDifficultyFile);
+    difficulties[song.path] =
+        difficultyOf(difficultyParts({a.strings, a.tone, a.bass, a.melody}, kSampleRate));
+    Logic::writeDifficulties(dataDir / Logic::kDifficultyFile, difficulties);
     return song;
 }
 

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/WavWriter.h"
+
 namespace songtool {
 
 namespace {
@@ -139,17 +141,11 @@ bool renderSong(const Logic::SongTracks& tracks, int sampleRate,
     std::vector<float> mix = mixSong(tracks, sampleRate, bank, options, why);
     if (mix.empty())
         return false;
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* out = sf_open(wav.string().c_str(), SFM_WRITE, &info);
-    if (!out)
-        return fail("cannot write " + wav.string());
     for (auto& v : mix)
         v = std::clamp(v, -1.0f, 1.0f);
-    sf_writef_float(out, mix.data(), sf_count_t(mix.size()));
-    sf_close(out);
+    engine::WavWriter out;
+    if (!out.open(wav, sampleRate, 1) || !out.writeFloat(mix.data(), mix.size()) || !out.close())
+        return fail(out.error());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "SongFiles.h"
 #include "SongScript.h"
 #include "ToneRender.h"
+#include "foundation/DataFolderMove.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "songgame/MelodyVoice.h"
@@ -23,7 +24,7 @@ namespace {
 const char* kUsage = R"(usage:
   six_songtool build --catalogue Songs.json --songs DIR --chords chords.db --out ASSETS
   six_songtool import FILE.mid|FILE.abc [--name NAME] [--genre GENRE] [--level pick|strum|both]
-                      [--data-dir DIR] [--assets-dir DIR]
+                      [--data-dir DIR] [--assets-dir DIR] [-- FILE]
   six_songtool script --song ID [--before FILE] [--after FILE] [--untouched] --out SCRIPT
                       [--data-dir DIR] [--assets-dir DIR]
   six_songtool show --song ID [--data-dir DIR] [--assets-dir DIR]
@@ -61,14 +62,21 @@ bool parse(int argc, char** argv, Args& a) {
     if (known == kOptions.end())
         return false;
     static const char* flags[] = {"--untouched", "--no-bass", "--no-melody"};
+    bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         std::string s = argv[i];
-        if (s.rfind("--", 0) != 0) {
+        // After "--" every argument is a file, even one whose name starts with "--".
+        if (s == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || s.rfind("--", 0) != 0) {
             a.positional.push_back(s);
             continue;
         }
         if (std::find(known->second.begin(), known->second.end(), s) == known->second.end()) {
-            std::cerr << "six_songtool " << a.command << ": unknown option " << s << "\n";
+            std::cerr << "six_songtool " << a.command << ": unknown option "
+                      << engine::Log::escaped(s) << " (a file named so goes after \"--\")\n";
             return false;
         }
         bool flag = false;
@@ -79,7 +87,7 @@ bool parse(int argc, char** argv, Args& a) {
         } else if (i + 1 < argc) {
             a.options[s] = argv[++i];
         } else {
-            std::cerr << "six_songtool: " << s << " needs a value\n";
+            std::cerr << "six_songtool: " << engine::Log::escaped(s) << " needs a value\n";
             return false;
         }
     }
@@ -95,7 +103,15 @@ fs::path assetsDirOf(const Args& a) {
 }
 
 fs::path dataDirOf(const Args& a) {
-    return a.has("--data-dir") ? fs::path(a.get("--data-dir")) : defaultDataDir();
+    if (a.has("--data-dir"))
+        return fs::path(a.get("--data-dir"));
+    // The app's folder, moved up from where earlier builds kept it, as the app does.
+    const fs::path dir = defaultDataDir();
+    const Util::DataFolderMoveResult moved = Util::moveDataFolder(dir / "SixStrings", dir);
+    if (moved.busy)
+        throw std::runtime_error("the data folder " + (dir / "SixStrings").string() +
+                                 " is in use by an older Six Strings; close it first");
+    return dir;
 }
 
 std::string readOrEmpty(const std::string& file) {
@@ -150,8 +166,8 @@ std::string showSong(const Song& song, const Logic::SongTracks& t) {
         return std::string(names[midi % 12]) + std::to_string(midi / 12 - 1);
     };
     std::ostringstream out;
-    out << song.name << " (" << song.genre << "), " << t.strings.events.size() << " notes, "
-        << t.bass.events.size() << " bass notes\n";
+    out << engine::Log::escaped(song.name) << " (" << engine::Log::escaped(song.genre) << "), "
+        << t.strings.events.size() << " notes, " << t.bass.events.size() << " bass notes\n";
     size_t k = 0;
     char line[160];
     for (const auto& n : t.strings.events) {
@@ -225,11 +241,14 @@ int main(int argc, char** argv) {
             std::string why;
             auto song = importSong(a.positional[0], assetsDirOf(a), dataDirOf(a), o, &why);
             if (!song) {
-                std::cerr << "six_songtool: " << a.positional[0] << ": " << why << "\n";
+                std::cerr << "six_songtool: " << engine::Log::escaped(a.positional[0]) << ": "
+                          << why << "\n";
                 return 1;
             }
-            std::cout << "Imported \"" << song->name << "\" as song " << song->ID << " into "
-                      << dataDirOf(a).string() << "\n";
+            // Names come from the file: escaped, so no byte of it reaches the terminal raw.
+            std::cout << "Imported \"" << engine::Log::escaped(song->name) << "\" as song "
+                      << song->ID << " into " << engine::Log::escaped(dataDirOf(a).string())
+                      << "\n";
             return 0;
         }
         if (a.command == "show") {

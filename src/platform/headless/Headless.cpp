@@ -1,5 +1,6 @@
 #include "platform/headless/Headless.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -41,6 +42,21 @@ void RecordingAudio::playAt(int voice, const Clip& clip, float volume, double du
     events_.push_back({v.start, voice, v.clip, AudioEvent::Start, volume});
 }
 
+void RecordingAudio::playTouch(int voice, const Clip& clip, float volume, double at) {
+    playAt(voice, clip, volume, at);
+}
+
+void RecordingAudio::fadeOutWith(int voice, int other, float seconds) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end() || !isPlaying(voice))
+        return;
+    auto o = voices_.find(other);
+    const double from = o != voices_.end() && o->second.sounding ? o->second.start : now();
+    it->second.until = from + std::max(0.0f, seconds);
+    events_.push_back({from, voice, it->second.clip, AudioEvent::Release, it->second.volume,
+                       std::max(0.0f, seconds)});
+}
+
 void RecordingAudio::stop(int voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end() || !isPlaying(voice))
@@ -54,6 +70,8 @@ bool RecordingAudio::isPlaying(int voice) const {
     if (it == voices_.end() || !it->second.sounding)
         return false;
     const Voice& v = it->second;
+    if (v.until >= 0 && now() >= v.until)
+        return false;
     // a clip of unknown length sounds until stopped
     return v.length <= 0 || now() - v.start < v.length;
 }

@@ -15,12 +15,13 @@ namespace engine {
 
 /// One thing a voice did, at a virtual time.
 struct AudioEvent {
-    enum Kind { Start, Stop };
+    enum Kind { Start, Stop, Release };
     double time = 0;    ///< Unscaled engine time at which it sounds (a start's due time), s.
     int voice = -1;     ///< Voice id.
     std::string clip;   ///< Clip resource path.
-    Kind kind = Start;  ///< Started or stopped.
+    Kind kind = Start;  ///< Started, stopped, or dying away from `time` over `fade`.
     float volume = 1;   ///< Volume at start.
+    float fade = 0;     ///< A release's length, s.
 };
 
 /// Audio backend that records what voices do; a voice sounds for its clip's length.
@@ -31,6 +32,10 @@ class RecordingAudio : public AudioBackend {
     void play(int voice, const Clip& clip, float volume) override;
     /// Records the start at its due time, so the offline mix places it on that sample.
     void playAt(int voice, const Clip& clip, float volume, double due) override;
+    /// Records the start at the touch's own time.
+    void playTouch(int voice, const Clip& clip, float volume, double at) override;
+    /// Records a release from the start time of `other`'s last start (now if none).
+    void fadeOutWith(int voice, int other, float seconds) override;
     void stop(int voice) override;
     bool isPlaying(int voice) const override;
     void setVolume(int voice, float volume) override;
@@ -47,6 +52,7 @@ class RecordingAudio : public AudioBackend {
         double start = 0, length = 0;
         bool sounding = false;
         float volume = 1;
+        double until = -1;  // end of a release (-1: none)
     };
     static double now();
     std::map<int, Voice> voices_;

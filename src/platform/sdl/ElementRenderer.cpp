@@ -108,16 +108,12 @@ void hashRect(Hasher& h, const RectTransform& r) {
     h.bytes(f, sizeof f);
 }
 
-void hashTree(Hasher& h, const Element& e) {
-    if (!e.activeSelf() || e.destroyMarked()) {
-        return;
-    }
-    h.add(&e);
-    hashRect(h, e.rect());
+// Fingerprint of the state of e's drawing components (controllers draw nothing themselves).
+void hashComponents(Hasher& h, const Element& e) {
     for (const auto& c : e.components()) {
         const ComponentKind kind = c->kind();
         if (kind == ComponentKind::Other) {
-            continue;  // controllers draw nothing themselves
+            continue;
         }
         h.add(c.get());
         h.add(c->enabled());
@@ -145,6 +141,15 @@ void hashTree(Hasher& h, const Element& e) {
             h.add(c->isActiveAndEnabled());
         }
     }
+}
+
+void hashTree(Hasher& h, const Element& e) {
+    if (!e.activeSelf() || e.destroyMarked()) {
+        return;
+    }
+    h.add(&e);
+    hashRect(h, e.rect());
+    hashComponents(h, e);
     h.add(e.childCount());
     for (const auto& child : e.children()) {
         hashTree(h, *child);
@@ -163,22 +168,7 @@ std::uint64_t ElementRenderer::sceneHash(Screens& screens, const CanvasViewport&
     return h.value();
 }
 
-namespace {
-
-// Canvas bounding box of local rect r through m.
-Rect boundsThrough(const Affine2& m, Rect r) {
-    const auto c = cornersOf(m, r);
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
                                const Affine2& parentToCanvas, Rect parentLocal, Vec2 parentSize,
@@ -198,58 +188,31 @@ void ElementRenderer::scanTree(const Element& e, std::uint64_t parentHash,
     Hasher h;
     h.add(place.value());
     h.add(&e);
+    hashComponents(h, e);
+    // What the components mean for drawing the element and its children: its text, and
+    // whether it clips them (a mask, or a scroll view's viewport).
     const Text* text = nullptr;
     bool clips =
         std::find(scanViewports_.begin(), scanViewports_.end(), &e) != scanViewports_.end();
     const size_t viewportsBefore = scanViewports_.size();
     for (const auto& c : e.components()) {
         const ComponentKind kind = c->kind();
-        if (kind == ComponentKind::Other) {
-            continue;
-        }
         if (kind == ComponentKind::RectMask) {
             clips = true;
-        }
-        h.add(c.get());
-        h.add(c->enabled());
-        if (kind == ComponentKind::Image) {
-            const auto* image = static_cast<const Image*>(c.get());
-            h.add(image->picture.get());
-            h.add(image->drawColor());
-            h.add(image->preserveAspect);
-            h.add(image->gradient.has_value());
-            if (image->gradient) {
-                h.add(image->gradient->from);
-                h.add(image->gradient->to);
-                h.add(image->gradient->direction);
-            }
-        } else if (kind == ComponentKind::Text) {
-            const auto* t = static_cast<const Text*>(c.get());
-            h.bytes(t->text.data(), t->text.size());
-            h.add(t->fontSize);
-            h.add(t->color);
-            h.add(t->alignment);
-            h.add(t->bold);
-            h.add(t->wrap);
-            if (c->enabled()) {
-                text = t;
-            }
-        } else if (kind == ComponentKind::ScrollRect) {
+        } else if (kind == ComponentKind::Text && c->enabled()) {
+            text = static_cast<const Text*>(c.get());
+        } else if (kind == ComponentKind::ScrollRect && c->isActiveAndEnabled()) {
             const auto* scroll = static_cast<const ScrollRect*>(c.get());
-            h.add(scroll->viewport);
-            h.add(c->isActiveAndEnabled());
-            if (c->isActiveAndEnabled()) {
-                if (scroll->viewport == nullptr || scroll->viewport == &e) {
-                    clips = true;
-                } else {
-                    scanViewports_.push_back(scroll->viewport);
-                }
+            if (scroll->viewport == nullptr || scroll->viewport == &e) {
+                clips = true;
+            } else {
+                scanViewports_.push_back(scroll->viewport);
             }
         }
     }
     const std::uint64_t hash = h.value();
     place.add(clips);
-    const Rect bounds = boundsThrough(toCanvas, local);
+    const Rect bounds = toCanvas.bounds(local);
     seen_.push_back({&e, hash, bounds, clip, text, {}});
     // Children show only inside a mask or scroll viewport (as drawElement() clips them).
     Rect inner = clip;
@@ -642,7 +605,8 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
 }
 
 const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& text,
-                                                 const CanvasViewport& vp, Corners& corners) {
+                                                 const CanvasViewport& vp, Corners& corners,
+                                                 DrawnText* drawn) {
     if (text.text.empty() || text.fontSize <= 0 || text.color.a <= 0) {
         return nullptr;
     }
@@ -654,15 +618,28 @@ const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& t
     const Vec2 px = pixelScale(m, vp);
     // Glyphs are rasterised at the size they appear, so scaled-up labels stay sharp.
     const float unit = std::max(px.y, 1e-3f);
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * unit)));
-    const int wrap =
-        text.wrap ? std::max(1, static_cast<int>(std::floor(std::fabs(local.w) * px.x))) : 0;
+    int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * unit)));
+    int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(std::fabs(local.w) * px.x))) : 0;
+    const std::string* shown = &text.text;
+    bool cut = false;
+    const int boxWidth = static_cast<int>(std::floor(std::fabs(local.w) * px.x + 0.01f));
+    const int boxHeight = static_cast<int>(std::floor(std::fabs(local.h) * unit + 0.01f));
+    const int minPixelSize = std::max(
+        1, static_cast<int>(std::lround(std::min(text.minFontSize, text.fontSize) * unit)));
+    if (text.fit && boxWidth >= 1 && boxHeight >= 1) {
+        const FittedText& fitted = texts_.fit(text.text, pixelSize, minPixelSize, text.bold,
+                                              boxWidth, boxHeight, text.wrap);
+        shown = &fitted.lines;
+        pixelSize = fitted.size;
+        cut = fitted.cut;
+        wrap = 0;  // the fitted lines are broken already
+    }
     const TextAlign anchor = text.alignment;
     const int column = static_cast<int>(anchor) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(anchor) / 3;     // 0 upper, 1 middle, 2 lower
     const LineAlign lines =
         column == 0 ? LineAlign::Left : (column == 1 ? LineAlign::Center : LineAlign::Right);
-    const auto* entry = texts_.get(text.text, pixelSize, text.bold, wrap, lines);
+    const auto* entry = texts_.get(*shown, pixelSize, text.bold, wrap, lines);
     if (entry == nullptr) {
         return nullptr;
     }
@@ -681,17 +658,29 @@ const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& t
         y = local.y;
     }
     corners = cornersOf(m, Rect{x, y, w, h});
+    if (drawn != nullptr) {
+        // The glyphs' box: each line's em square, the line gap above and below left out.
+        const float gap = float(texts_.lineSkip(*shown, pixelSize, text.bold) - pixelSize) / unit;
+        const Rect ink{x, y + gap / 2, w, std::max(0.0f, h - gap)};
+        *drawn = DrawnText{&e,   m.bounds(local), m.bounds(ink),
+                           float(pixelSize) / unit, float(minPixelSize) / unit,
+                           cut,  *shown};
+    }
     return entry;
 }
 
 void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasViewport& vp) {
     Corners corners{};
-    const auto* entry = layText(e, text, vp, corners);
+    DrawnText drawn{};
+    const auto* entry = layText(e, text, vp, corners, drawnTexts != nullptr ? &drawn : nullptr);
     if (entry == nullptr) {
         return;
     }
     const SDL_Color c = toSdl(text.color);
     drawQuad(entry->texture, corners, Colors{c, c, c, c}, vp);
+    if (drawnTexts != nullptr) {
+        drawnTexts->push_back(drawn);
+    }
 }
 
 void ElementRenderer::drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,

@@ -19,6 +19,17 @@ class Text;
 
 namespace engine::sdl {
 
+/// One text as it was drawn, canvas units (for checks that labels stay inside their rects).
+struct DrawnText {
+    const Element* element;  ///< The text's element.
+    Rect area;               ///< The element's rect on the canvas.
+    Rect drawn;              ///< The drawn lines' glyph box on the canvas.
+    float size;              ///< Font size drawn at, canvas units.
+    float minSize;           ///< Smallest size it could take, canvas units.
+    bool cut;                ///< It ends in "…".
+    std::string lines;       ///< What was drawn, lines joined by '\n'.
+};
+
 /// Draws element trees onto one SDL renderer: images (pictures, tint, gradient, plain rects) and
 /// texts, honouring the full rect chain (scale, rotation) and clipping inside scroll views.
 class ElementRenderer {
@@ -52,6 +63,9 @@ class ElementRenderer {
     /// colours, texts, clipping): equal fingerprints draw equal frames, so one can be skipped.
     static std::uint64_t sceneHash(Screens& screens, const CanvasViewport& viewport);
 
+    /// When set, every drawn text is appended here.
+    std::vector<DrawnText>* drawnTexts = nullptr;
+
     /// The picture texture cache.
     PictureCache& pictures() { return pictures_; }
     /// The text texture cache.
@@ -67,7 +81,7 @@ class ElementRenderer {
     void drawText(const Element& e, const Text& text, const CanvasViewport& vp);
     // The text's texture and canvas corners as drawText() places them; null if nothing shows.
     const TextCache::Entry* layText(const Element& e, const Text& text, const CanvasViewport& vp,
-                                    Corners& corners);
+                                    Corners& corners, DrawnText* drawn = nullptr);
     void drawQuad(SDL_Texture* texture, const Corners& corners, const Colors& colors,
                   const CanvasViewport& vp, bool opaque = false);
     // Draws a textured rectangle (window corners as drawQuad) with one tint by copying the

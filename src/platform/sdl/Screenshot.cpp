@@ -8,7 +8,10 @@
 
 namespace engine::sdl {
 
-SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width, int height) {
+namespace {
+
+SDL_Surface* draw(const std::vector<const Element*>& roots, int width, int height,
+                  std::vector<DrawnText>* texts) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
@@ -24,6 +27,7 @@ SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width
     {
         // The caches hold textures of this renderer, so they go before it.
         ElementRenderer drawer(renderer);
+        drawer.drawnTexts = texts;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         const CanvasViewport viewport(width, height);
@@ -38,6 +42,19 @@ SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width
     return surface;
 }
 
+}  // namespace
+
+SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width, int height) {
+    return draw(roots, width, height, nullptr);
+}
+
+std::vector<DrawnText> drawnTextsOf(const std::vector<const Element*>& roots, int width,
+                                    int height) {
+    std::vector<DrawnText> out;
+    SDL_FreeSurface(draw(roots, width, height, &out));
+    return out;
+}
+
 bool saveScreenshot(Screens& screens, const std::filesystem::path& png, int width, int height) {
     const std::vector<Element*> roots = screens.roots();
     SDL_Surface* surface = renderOffscreen({roots.begin(), roots.end()}, width, height);
@@ -46,7 +63,7 @@ bool saveScreenshot(Screens& screens, const std::filesystem::path& png, int widt
     }
     const bool ok = IMG_SavePNG(surface, png.string().c_str()) == 0;
     if (!ok) {
-        Log::error("cannot write screenshot " + png.string() + ": " + IMG_GetError());
+        Log::error("cannot write screenshot " + Log::escaped(png.string()) + ": " + IMG_GetError());
     }
     SDL_FreeSurface(surface);
     return ok;

@@ -23,6 +23,10 @@ inline constexpr int kScreenshotHeight = 1080;
 SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width = kScreenshotWidth,
                              int height = kScreenshotHeight);
 
+/// Draws the trees as renderOffscreen does and returns every text drawn, in drawing order.
+std::vector<struct DrawnText> drawnTextsOf(const std::vector<const Element*>& roots, int width,
+                                           int height);
+
 /// Renders the current screen and the kept-alive elements to a PNG file; false on failure.
 bool saveScreenshot(Screens& screens, const std::filesystem::path& png,
                     int width = kScreenshotWidth, int height = kScreenshotHeight);

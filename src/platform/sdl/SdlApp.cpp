@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlApp.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -61,13 +63,56 @@ SdlApp::SdlApp(SdlAppOptions options) {
     // The software renderer's window pixels go to the screen as they are; SDL would otherwise
     // upload all of them to a GL texture every frame (a full core on a GPU-less machine).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowPlace p{options.x,
+                  options.y,
+                  std::max(options.width, options.minWidth),
+                  std::max(options.height, options.minHeight),
+                  options.maximized,
+                  options.fullscreen};
+    if (p.x != int(SDL_WINDOWPOS_CENTERED) || p.y != int(SDL_WINDOWPOS_CENTERED)) {
+        // A place remembered on a display that is gone would open the window out of sight.
+        const SDL_Rect want{p.x, p.y, p.width, p.height};
+        bool visible = false;
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds{};
+            SDL_Rect overlap{};
+            if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 &&
+                SDL_IntersectRect(&want, &bounds, &overlap) == SDL_TRUE && overlap.w >= 100 &&
+                overlap.h >= 100) {
+                visible = true;
+            }
+        }
+        if (!visible) {
+            p.x = p.y = SDL_WINDOWPOS_CENTERED;
+        }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (p.maximized) {
+        flags |= SDL_WINDOW_MAXIMIZED;
+    }
+    if (p.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow(options.title.c_str(), p.x, p.y, p.width, p.height, flags);
     if (window_ == nullptr) {
         const std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot open window: " + error);
+    }
+    if (options.minWidth > 0 && options.minHeight > 0) {
+        SDL_SetWindowMinimumSize(window_, options.minWidth, options.minHeight);
+    }
+    normal_ = p;
+    if (!p.maximized && !p.fullscreen) {
+        notePlace();
+    }
+    if (!options.iconFile.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            Log::warning(std::string("no window icon: ") + IMG_GetError());
+        }
     }
     // Vsync where the driver offers it: presenting never outruns the display.
     renderer_ =
@@ -130,6 +175,23 @@ SdlApp::~SdlApp() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlApp::notePlace() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) != 0) {
+        return;
+    }
+    SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+    SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
+}
+
+WindowPlace SdlApp::place() const {
+    WindowPlace p = normal_;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    p.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    p.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    return p;
+}
+
 std::unique_ptr<SdlDevice> SdlApp::makeDevice(std::optional<std::filesystem::path> dataDir) {
     return std::make_unique<SdlDevice>(window_, std::move(dataDir));
 }
@@ -148,14 +210,33 @@ CanvasViewport SdlApp::outputViewport() const {
     return CanvasViewport(w, h);
 }
 
+namespace {
+double counterSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
+
 void SdlApp::pollEvents(Engine& engine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        dispatch(engine, event);
+    }
+}
+
+void SdlApp::dispatch(Engine& engine, const SDL_Event& event) {
     if (inputTarget_ != &engine.input()) {
         inputTarget_ = &engine.input();
         input_ = std::make_unique<SdlInput>(engine.input(), engine.keyboard());
     }
-    const CanvasViewport window = windowViewport();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    // Events reach the engine between frames: the clock learns how far into the frame we are,
+    // and the event's age comes from its own timestamp (ms since SDL started).
+    engine.clock().setSinceFrame(counterSeconds() - tickSeconds_);
+    const Uint32 ticks = SDL_GetTicks();
+    const double age =
+        ticks >= event.common.timestamp ? (ticks - event.common.timestamp) / 1000.0 : 0.0;
+    const double time = engine.clock().realNow() - std::min(age, 0.1);
+    {
         if (event.type == SDL_QUIT) {
             quit_ = true;
         } else if (event.type == SDL_WINDOWEVENT &&
@@ -167,9 +248,14 @@ void SdlApp::pollEvents(Engine& engine) {
             // Exposed, resized, shown or restored: the window's picture must be drawn again, and
             // for a few frames more, since the system may still be settling the window's size.
             redraw_ = true;
+            if (event.type == SDL_WINDOWEVENT &&
+                (event.window.event == SDL_WINDOWEVENT_MOVED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                notePlace();
+            }
             settleFrames_ = kSettleFrames;
         } else {
-            input_->handle(event, window);
+            input_->handle(event, windowViewport(), time);
         }
     }
 }
@@ -201,6 +287,7 @@ bool SdlApp::frame(Engine& engine, float dt) {
     if (quit_) {
         return false;
     }
+    tickSeconds_ = counterSeconds();
     engine.tick(std::clamp(dt, 0.0f, kMaxFrameTime));
     const CanvasViewport output = outputViewport();
     if (drawer_->pictures().collect() > 0) {
@@ -281,28 +368,25 @@ int SdlApp::run(Engine& engine) {
         if (now > deadline + period) {
             deadline = now;
         }
-        // Sleep in the event wait until the next frame is due. While resting (or drawing at 30
-        // fps), input wakes the loop at once (a first touch sounds sooner, frames still
-        // kMinFrameGap apart); otherwise input waits for the deadline, so a stream of moves never
-        // runs frames faster.
+        // Sleep in the event wait until the next frame is due, handing every event to the
+        // engine the moment it arrives: a touch starts its voice at once, not at the next
+        // frame. The event is taken by the wait itself (a wait without one leaves it behind
+        // SDL's end-of-poll marker, unseen until a later poll). While resting, input also
+        // brings the next frame forward (frames still kMinFrameGap apart), so what it set
+        // moving is drawn soon; so it does at 30 fps, which only the eye's slow changes ask for.
         const bool resting = rest || slow;
-        while (now < deadline) {
-            SDL_PumpEvents();
-            const bool pending =
-                SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-            if (pending && resting && now - frameStart >= kMinFrameGap) {
-                deadline = now;
-                break;
-            }
-            const double until = pending && resting ? frameStart + kMinFrameGap : deadline;
-            const int ms = static_cast<int>((until - now) * 1000.0);
+        while (now < deadline && !quit_) {
+            const int ms = static_cast<int>((deadline - now) * 1000.0);
             if (ms <= 0) {
                 break;  // under a millisecond early: no spinning
             }
-            if (pending) {
-                SDL_Delay(static_cast<Uint32>(ms));
-            } else {
-                SDL_WaitEventTimeout(nullptr, ms);
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, ms) != 0) {
+                dispatch(engine, event);
+                pollEvents(engine);
+                if (resting) {
+                    deadline = std::min(deadline, std::max(clock(), frameStart + kMinFrameGap));
+                }
             }
             now = clock();
         }

@@ -19,11 +19,36 @@ class Engine;
 
 namespace engine::sdl {
 
+/// Where the window is and how it shows, window points.
+struct WindowPlace {
+    int x = SDL_WINDOWPOS_CENTERED;  ///< Left edge on the desktop (centred by default).
+    int y = SDL_WINDOWPOS_CENTERED;  ///< Top edge on the desktop (centred by default).
+    int width = 1280;                ///< Width (of the window when not maximized).
+    int height = 720;                ///< Height (of the window when not maximized).
+    bool maximized = false;          ///< Maximized.
+    bool fullscreen = false;         ///< Filling the desktop.
+};
+
 /// How the desktop window opens.
 struct SdlAppOptions {
     std::string title = "Six Strings";  ///< Window title.
     int width = 1280;                   ///< Initial window width, window points.
     int height = 720;                   ///< Initial window height, window points.
+    int x = SDL_WINDOWPOS_CENTERED;  ///< Initial left edge; a place off every display is centred.
+    int y = SDL_WINDOWPOS_CENTERED;  ///< Initial top edge.
+    bool maximized = false;          ///< Opens maximized.
+    bool fullscreen = false;         ///< Opens filling the desktop.
+    int minWidth = 0;                ///< Smallest width the user can give it (0: any).
+    int minHeight = 0;               ///< Smallest height.
+    std::string iconFile;            ///< Picture of the window's icon (SVG or PNG); "" none.
+    /// A centred window of width x height with `title`, the rest as default.
+    static SdlAppOptions sized(std::string title, int width, int height) {
+        SdlAppOptions o;
+        o.title = std::move(title);
+        o.width = width;
+        o.height = height;
+        return o;
+    }
 };
 
 /// The desktop window and its frame loop: events to the engine, tick, draw, present, pacing.
@@ -62,6 +87,9 @@ class SdlApp {
     /// Canvas mapping of the renderer output in pixels (drawing space; larger on HiDPI).
     CanvasViewport outputViewport() const;
 
+    /// Where the window is now; the size and position are those of the normal window even
+    /// while it is maximized or fills the screen, so the next run opens it there.
+    WindowPlace place() const;
     /// The window.
     SDL_Window* window() const { return window_; }
     /// The window's renderer.
@@ -69,6 +97,9 @@ class SdlApp {
 
   private:
     void pollEvents(Engine& engine);
+    // Hands one event to the engine at once, its pointer times taken from its timestamp.
+    void dispatch(Engine& engine, const SDL_Event& event);
+    void notePlace();  // remembers the normal window's place after a move or resize
     // The kept texture at the output's size (made again, and marked fresh, when that changes);
     // false if the renderer cannot make one.
     bool keptTexture(const CanvasViewport& output);
@@ -91,7 +122,9 @@ class SdlApp {
     float lastDrawn_ = 0;
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
     long drawn_ = 0, skipped_ = 0;
-    long lastScreen_ = -1;  // Screens::loadCount() of the screen drawn last
+    long lastScreen_ = -1;    // Screens::loadCount() of the screen drawn last
+    double tickSeconds_ = 0;  // performance counter when the last tick began, s
+    WindowPlace normal_;      // the last place of the window while neither maximized nor full
 };
 
 }  // namespace engine::sdl

@@ -45,6 +45,20 @@ double engineNow() {
     return e ? e->clock().unscaledTime() : 0.0;
 }
 
+double realNow() {
+    Engine* e = Engine::currentOrNull();
+    return e ? e->clock().realNow() : 0.0;
+}
+
+double counterSeconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+// Touches closer together than this are one gesture whose spacing is kept, s.
+constexpr double kBurstGap = 0.1;
+// Longest a burst is moved back, s: beyond it a touch sounds with the next buffer.
+constexpr double kMaxTouchShift = 0.05;
+
 // Holds the device's lock (the callback's) for a scope; nothing when no device is open.
 class DeviceLock {
   public:
@@ -81,6 +95,8 @@ SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile) {
     if (!open_) {
         bufferFrames_ = 0;
         Log::error("no audio device; voices stay silent");
+        if (captureFile)
+            captureError_ = "no audio device to record " + Log::escaped(captureFile->string());
         return;
     }
     sampleRate_ = kFrequency;
@@ -91,7 +107,9 @@ SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile) {
         if (AUDIO_S16SYS == AUDIO_S16LSB && capture_.open(*captureFile, sampleRate_, 2)) {
             capturing_ = true;
         } else {
-            Log::error("cannot capture audio to " + captureFile->string());
+            captureError_ = "cannot record audio to " + Log::escaped(captureFile->string()) +
+                            (capture_.error().empty() ? "" : ": " + capture_.error());
+            Log::error(captureError_);
         }
     }
     worker_ = std::thread(&SdlAudio::decodeLoop, this);
@@ -116,14 +134,18 @@ SdlAudio::~SdlAudio() {
     cache_.clear();
 }
 
-void SdlAudio::stopCapture() {
+bool SdlAudio::stopCapture() {
     if (capturing_) {
         {
             DeviceLock lock(device_);
             capturing_ = false;
         }
-        capture_.close();
+        if (!capture_.close()) {
+            captureError_ = capture_.error() + "; the recording stops there";
+            Log::error(captureError_);
+        }
     }
+    return captureError_.empty();
 }
 
 double SdlAudio::outputLatency() const {
@@ -268,7 +290,29 @@ long long SdlAudio::frameFor(double due) {
     return std::max(mixed_, std::llround(due * sampleRate_ + offset_));
 }
 
-void SdlAudio::start(int voice, const Clip& clip, float volume, std::optional<double> due) {
+long long SdlAudio::frameForTouch(double at) {
+    // The buffer being produced while the callback ran goes out one buffer later: a touch at
+    // wall time w is due at the stream frame the device plays one buffer after w.
+    const double wallNow = counterSeconds();
+    const double live = double(callbackFrame_ + bufferFrames_) +
+                        (wallNow - callbackSeconds_) * sampleRate_;  // frame of "now"
+    // A burst keeps one tie of touch time to stream frame, so its spacing holds to the sample
+    // whatever the callbacks' cadence; a new burst, or a drift of the tie, ties them again.
+    const double tiedNow = touchFrame0_ + (realNow() - touchTime0_) * sampleRate_;
+    if (at - lastTouch_ > kBurstGap || std::fabs(tiedNow - live) > 0.002 * sampleRate_) {
+        touchShift_ = 0;
+        touchTime0_ = realNow();
+        touchFrame0_ = live;
+    }
+    lastTouch_ = std::max(lastTouch_, at);
+    const long long frame = std::llround(touchFrame0_ + (at - touchTime0_) * sampleRate_);
+    if (frame + touchShift_ < mixed_)
+        touchShift_ =
+            std::min<long long>(mixed_ - frame, std::llround(kMaxTouchShift * sampleRate_));
+    return std::max(mixed_, frame + touchShift_);
+}
+
+void SdlAudio::start(int voice, const Clip& clip, float volume, When when) {
     if (!open_ || !validVoice(voice))
         return;
     const std::string file = clip.file.string();
@@ -279,7 +323,10 @@ void SdlAudio::start(int voice, const Clip& clip, float volume, std::optional<do
     if (!v.used)
         return;
     v.volume = std::clamp(volume, 0.0f, 1.0f);
-    v.start = v.due = due ? frameFor(*due) : mixed_;
+    v.start = v.due = when.kind == When::Due     ? frameFor(when.time)
+                      : when.kind == When::Touch ? frameForTouch(when.time)
+                                                 : mixed_;
+    v.releaseAt = kNever;
     v.waitingFor.clear();
     v.data.reset();
     v.playing = false;
@@ -299,11 +346,40 @@ void SdlAudio::start(int voice, const Clip& clip, float volume, std::optional<do
 }
 
 void SdlAudio::play(int voice, const Clip& clip, float volume) {
-    start(voice, clip, volume, std::nullopt);
+    start(voice, clip, volume, When{});
 }
 
 void SdlAudio::playAt(int voice, const Clip& clip, float volume, double due) {
-    start(voice, clip, volume, due);
+    start(voice, clip, volume, When{When::Due, due});
+}
+
+void SdlAudio::playTouch(int voice, const Clip& clip, float volume, double at) {
+    start(voice, clip, volume, When{When::Touch, at});
+}
+
+void SdlAudio::fadeOutWith(int voice, int other, float seconds) {
+    DeviceLock lock(device_);
+    if (!validVoice(voice) || !voices_[size_t(voice)].playing)
+        return;
+    long long from = mixed_;
+    if (validVoice(other) && voices_[size_t(other)].playing) {
+        const Voice& o = voices_[size_t(other)];
+        from = o.waitingFor.empty() ? o.start : o.due;
+    }
+    Voice& v = voices_[size_t(voice)];
+    v.releaseAt = std::max(from, mixed_);
+    v.releaseFrames = std::max(1LL, std::llround(double(std::max(0.0f, seconds)) * sampleRate_));
+}
+
+void SdlAudio::keepCallbackTimes() {
+    DeviceLock lock(device_);
+    keepTimes_ = true;
+    times_.clear();
+}
+
+std::vector<SdlAudio::CallbackTime> SdlAudio::callbackTimes() const {
+    DeviceLock lock(device_);
+    return times_;
 }
 
 void SdlAudio::stop(int voice) {
@@ -348,20 +424,40 @@ void SdlAudio::mix(Uint8* stream, int len) {
         scratch_.resize(size_t(frames) * 2);
     std::fill(scratch_.begin(), scratch_.begin() + frames * 2, 0.0f);
     const long long begin = mixed_, end = mixed_ + frames;
+    callbackFrame_ = begin;
+    callbackSeconds_ = counterSeconds();
+    if (keepTimes_ && times_.size() < (size_t(1) << 20))
+        times_.push_back({begin, callbackSeconds_});
     for (Voice& v : voices_) {
         if (!v.used || !v.playing || !v.data || v.start >= end)
             continue;
         const long long from = std::max(begin, v.start);
         const long long src = from - v.start;
-        const long long n = std::min(end - from, (long long)v.data->frames() - src);
+        const long long released = v.releaseAt + v.releaseFrames;
+        const long long n =
+            std::min({end - from, (long long)v.data->frames() - src, released - from});
         if (n > 0) {
             const short* in = v.data->stereo.data() + 2 * src;
             float* out = scratch_.data() + 2 * (from - begin);
             const float gain = v.volume * ClipData::kScale;
-            for (long long i = 0; i < 2 * n; ++i)
-                out[i] += float(in[i]) * gain;
+            if (from + n <= v.releaseAt) {
+                for (long long i = 0; i < 2 * n; ++i)
+                    out[i] += float(in[i]) * gain;
+            } else {
+                // Dying away: a linear ramp from the release's first frame to silence.
+                for (long long i = 0; i < n; ++i) {
+                    const long long into = from + i - v.releaseAt;
+                    const float g =
+                        into < 0
+                            ? gain
+                            : gain * std::max(0.0f, 1.0f - float(into) / float(v.releaseFrames));
+                    out[2 * i] += float(in[2 * i]) * g;
+                    out[2 * i + 1] += float(in[2 * i + 1]) * g;
+                }
+            }
         }
-        if (src + std::max(0LL, n) >= (long long)v.data->frames())
+        if (src + std::max(0LL, n) >= (long long)v.data->frames() ||
+            from + std::max(0LL, n) >= released)
             v.playing = false;
     }
     auto* pcm = reinterpret_cast<Sint16*>(stream);

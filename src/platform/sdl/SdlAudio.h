@@ -15,7 +15,7 @@
 
 #include "platform/Audio.h"
 #include "platform/ClipData.h"
-#include "platform/sdl/WavWriter.h"
+#include "platform/WavWriter.h"
 
 namespace engine::sdl {
 
@@ -42,6 +42,13 @@ class SdlAudio : public AudioBackend {
     /// Like play(), but the clip's first sample sounds outputLatency() after `due` (unscaled
     /// engine time, s) on the output stream; a due already out of reach starts at once.
     void playAt(int voice, const Clip& clip, float volume, double due) override;
+    /// Plays `clip` for a touch made at `at` (the clock's realNow() axis, s): its first sample
+    /// sounds one device buffer after the touch, on the sample, or with the next buffer if that
+    /// is out of reach. Touches less than 0.1 s apart form one burst that keeps their spacing:
+    /// when one would come too late, the rest of the burst moves back with it.
+    void playTouch(int voice, const Clip& clip, float volume, double at) override;
+    /// Lets the voice die away linearly over `seconds` from the first sample of `other`'s start.
+    void fadeOutWith(int voice, int other, float seconds) override;
     /// Silences the voice.
     void stop(int voice) override;
     /// True while the voice sounds or waits for its start (or for its clip's decoding).
@@ -75,8 +82,21 @@ class SdlAudio : public AudioBackend {
     size_t failedClips() const;
     /// Output frames handed to the device so far (its stream position).
     long long streamFrames() const;
-    /// Stops writing the capture file and closes it (also done by the destructor).
-    void stopCapture();
+    /// Stops writing the capture file and closes it (also done by the destructor); false when
+    /// the recording could not be opened or a write fell short (a full disk), captureError()
+    /// then says why. The file's header claims only what reached the disk.
+    bool stopCapture();
+    /// Why the recording failed, "" while it is whole.
+    const std::string& captureError() const { return captureError_; }
+    /// One run of the audio callback: the stream frame it began with and when it ran.
+    struct CallbackTime {
+        long long frame = 0;  ///< First output frame the callback produced.
+        double seconds = 0;   ///< SDL performance counter at its start, s.
+    };
+    /// Starts keeping the time of every callback run (for latency benchmarks).
+    void keepCallbackTimes();
+    /// The callback runs kept since keepCallbackTimes(), in order.
+    std::vector<CallbackTime> callbackTimes() const;
     /// Stops the device asking for buffers: from then on each buffer is mixed by pull(), so a
     /// test or benchmark runs the output stream on a clock of its own.
     void holdDevice();
@@ -99,11 +119,19 @@ class SdlAudio : public AudioBackend {
         long long start = 0;  // output stream frame of the clip's first sample
         long long due = 0;    // wished start while waiting for the decoder
         float volume = 1;
+        long long releaseAt = kNever;  // output frame where a release begins
+        long long releaseFrames = 0;   // its length
     };
+    static constexpr long long kNever = 1LL << 62;
 
     Entry& entryFor(const std::string& file);  // cacheMutex_ held; queues a new file
-    void start(int voice, const Clip& clip, float volume, std::optional<double> due);
-    long long frameFor(double due);  // device locked
+    struct When {
+        enum Kind { Now, Due, Touch } kind = Now;
+        double time = 0;
+    };
+    void start(int voice, const Clip& clip, float volume, When when);
+    long long frameFor(double due);      // device locked
+    long long frameForTouch(double at);  // device locked
     void decodeLoop();
     void mix(Uint8* stream, int len);
     static void callback(void* self, Uint8* stream, int len);
@@ -119,8 +147,17 @@ class SdlAudio : public AudioBackend {
     double offset_ = 0;    // output frame = unscaled time x rate + offset_
     bool anchored_ = false;
     std::vector<float> scratch_;
-    WavWriter capture_;
+    double callbackSeconds_ = 0;   // when the last callback began (performance counter, s)
+    long long callbackFrame_ = 0;  // the frame it began with
+    bool keepTimes_ = false;
+    std::vector<CallbackTime> times_;
+    double lastTouch_ = -1e9;   // realNow() time of the last touch start, s
+    long long touchShift_ = 0;  // frames the current burst of touches is moved back by
+    double touchTime0_ = 0;     // the burst's tie: this touch time (realNow() axis, s) ...
+    double touchFrame0_ = 0;    // ... is due at this output frame
+    engine::WavWriter capture_;
     bool capturing_ = false;
+    std::string captureError_;
 
     mutable std::mutex cacheMutex_;
     std::condition_variable wake_, idle_;

@@ -43,7 +43,7 @@ SdlDevice::SdlDevice(SDL_Window* window, std::optional<std::filesystem::path> da
     : window_(window) {
     if (dataDir) {
         dataDir_ = *dataDir;
-    } else if (char* pref = SDL_GetPrefPath("SixStrings", "SixStrings")) {
+    } else if (char* pref = SDL_GetPrefPath("", "SixStrings")) {
         dataDir_ = pref;
         SDL_free(pref);
     } else {

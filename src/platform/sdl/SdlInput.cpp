@@ -97,7 +97,8 @@ int SdlInput::freeFingerId() const {
     return id;
 }
 
-bool SdlInput::handle(const SDL_Event& event, const CanvasViewport& window) {
+bool SdlInput::handle(const SDL_Event& event, const CanvasViewport& window,
+                      std::optional<double> time) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -109,10 +110,10 @@ bool SdlInput::handle(const SDL_Event& event, const CanvasViewport& window) {
                 Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
             if (event.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
                 mouseDown_ = true;
-                input_.pointerDown(kMousePointer, p);
+                input_.pointerDown(kMousePointer, p, time);
             } else if (event.type == SDL_MOUSEBUTTONUP && mouseDown_) {
                 mouseDown_ = false;
-                input_.pointerUp(kMousePointer, p);
+                input_.pointerUp(kMousePointer, p, time);
             }
             return true;
         }
@@ -141,7 +142,8 @@ bool SdlInput::handle(const SDL_Event& event, const CanvasViewport& window) {
             }
             input_.pointerMove(kMousePointer,
                                window.windowToCanvas(Vec2{static_cast<float>(event.motion.x),
-                                                          static_cast<float>(event.motion.y)}));
+                                                          static_cast<float>(event.motion.y)}),
+                               time);
             return true;
         }
         case SDL_FINGERDOWN:
@@ -163,15 +165,15 @@ bool SdlInput::handle(const SDL_Event& event, const CanvasViewport& window) {
                 }
                 const int id = freeFingerId();
                 fingers_.emplace(event.tfinger.fingerId, Finger{id});
-                input_.pointerDown(id, p);
+                input_.pointerDown(id, p, time);
             } else if (it == fingers_.end()) {
                 return true;
             } else if (event.type == SDL_FINGERMOTION) {
-                input_.pointerMove(it->second.id, p);
+                input_.pointerMove(it->second.id, p, time);
             } else {
                 const int id = it->second.id;
                 fingers_.erase(it);
-                input_.pointerUp(id, p);
+                input_.pointerUp(id, p, time);
             }
             return true;
         }

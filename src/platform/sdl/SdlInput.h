@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <optional>
 
 #include "platform/Input.h"
 #include "platform/Keyboard.h"
@@ -24,8 +25,10 @@ class SdlInput {
     SdlInput(Input& input, Keyboard& keyboard);
 
     /// Handles one event; `window` maps window points (the mouse's and the fingers' space) to
-    /// the canvas. Returns true if the event was an input event.
-    bool handle(const SDL_Event& event, const CanvasViewport& window);
+    /// the canvas, `time` is when it happened (the clock's realNow() axis, s; now if not
+    /// given). Returns true if the event was an input event.
+    bool handle(const SDL_Event& event, const CanvasViewport& window,
+                std::optional<double> time = std::nullopt);
 
     /// Releases every held pointer where it is (the window lost focus).
     void releaseAll();

@@ -97,6 +97,28 @@ int FontLibrary::runsWidth(const std::vector<TextRun>& runs, int pixelSize, bool
     return total;
 }
 
+int FontLibrary::lineWidth(std::string_view line, int pixelSize, bool bold) {
+    if (line.empty())
+        return 0;
+    if (detectScript(line) == Script::Latin) {
+        TTF_Font* f = open(Script::Latin, pixelSize, bold);
+        int w = 0, h = 0;
+        const std::string text(line);
+        return f != nullptr && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 ? w : 0;
+    }
+    return runsWidth(runsFor(line, bold), pixelSize, bold);
+}
+
+int FontLibrary::lineSkip(std::string_view text, int pixelSize, bool bold) {
+    TTF_Font* own = open(detectScript(text), pixelSize, bold);
+    TTF_Font* latin = open(Script::Latin, pixelSize, bold);
+    int skip = pixelSize;
+    for (TTF_Font* f : {own, latin})
+        if (f != nullptr)
+            skip = std::max(skip, TTF_FontLineSkip(f));
+    return skip;
+}
+
 // Arabic and Thai text: each line is laid out in runs (fallback face, bidirectional order),
 // drawn run by run on a common baseline.
 SDL_Surface* FontLibrary::renderMixed(const std::string& text, Script script, int pixelSize,
@@ -206,6 +228,23 @@ SDL_Surface* FontLibrary::renderWhite(const std::string& text, int pixelSize, bo
 }
 
 TextCache::TextCache(SDL_Renderer* renderer) : entries_(renderer, kEvictAfterFrames) {}
+
+const FittedText& TextCache::fit(const std::string& text, int pixelSize, int minPixelSize,
+                                 bool bold, int boxWidth, int boxHeight, bool wrap) {
+    FitKey key{text, pixelSize, minPixelSize, bold, boxWidth, boxHeight, wrap};
+    if (auto it = fits_.find(key); it != fits_.end())
+        return it->second;
+    // Changing texts (scores, timers) must not pile up.
+    if (fits_.size() > 4096)
+        fits_.clear();
+    FittedText fitted = fitText(
+        text, pixelSize, minPixelSize, boxWidth, boxHeight, wrap,
+        [this, bold](std::string_view line, int size) {
+            return fonts_.lineWidth(line, size, bold);
+        },
+        [this, bold, &text](int size) { return fonts_.lineSkip(text, size, bold); });
+    return fits_.emplace(std::move(key), std::move(fitted)).first->second;
+}
 
 const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, bool bold,
                                        int wrapWidth, LineAlign align) {

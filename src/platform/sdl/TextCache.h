@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/TextFit.h"
 #include "platform/sdl/FontRuns.h"
 #include "platform/sdl/TextScript.h"
 #include "platform/sdl/TextureCache.h"
@@ -37,6 +38,11 @@ class FontLibrary {
     SDL_Surface* renderWhite(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                              LineAlign align);
 
+    /// Width in pixels of one line of `text` (no line breaks) as renderWhite draws it.
+    int lineWidth(std::string_view line, int pixelSize, bool bold);
+    /// Distance between the baselines of two lines of `text`, pixels.
+    int lineSkip(std::string_view text, int pixelSize, bool bold);
+
     /// Runs of one line of `text` in visual order, each in a face that has its glyphs (Arabic
     /// and Thai text fall back to NotoSans for what their face lacks).
     std::vector<TextRun> runsFor(std::string_view line, bool bold);
@@ -62,6 +68,15 @@ class TextCache {
     const Entry* get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                      LineAlign align);
 
+    /// `text` fitted into a box of boxWidth x boxHeight pixels (engine::fitText with this
+    /// library's measures), remembered per arguments.
+    const FittedText& fit(const std::string& text, int pixelSize, int minPixelSize, bool bold,
+                          int boxWidth, int boxHeight, bool wrap);
+    /// Distance between baselines of `text`'s lines, pixels.
+    int lineSkip(const std::string& text, int pixelSize, bool bold) {
+        return fonts_.lineSkip(text, pixelSize, bold);
+    }
+
     /// Called once per drawn frame: drops textures unused for a few seconds of frames.
     void endFrame() { entries_.endFrame(); }
 
@@ -70,8 +85,10 @@ class TextCache {
 
   private:
     using Key = std::tuple<std::string, int, bool, int, int>;
+    using FitKey = std::tuple<std::string, int, int, bool, int, int, bool>;
     FontLibrary fonts_;
     TextureCache<Key> entries_;
+    std::map<FitKey, FittedText> fits_;
 };
 
 }  // namespace engine::sdl

@@ -6,7 +6,17 @@ namespace engine::sdl {
 
 namespace {
 
-// Decodes one UTF-8 sequence at s[i]; malformed bytes count as one replacement code point.
+bool isArabic(char32_t cp) {
+    return (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0x0750 && cp <= 0x077F) ||
+           (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF);
+}
+
+bool isThai(char32_t cp) {
+    return cp >= 0x0E00 && cp <= 0x0E7F;
+}
+
+}  // namespace
+
 char32_t nextCodePoint(std::string_view s, size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     int extra = 0;
@@ -37,17 +47,6 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
     }
     return cp;
 }
-
-bool isArabic(char32_t cp) {
-    return (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0x0750 && cp <= 0x077F) ||
-           (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF);
-}
-
-bool isThai(char32_t cp) {
-    return cp >= 0x0E00 && cp <= 0x0E7F;
-}
-
-}  // namespace
 
 Script detectScript(std::string_view utf8) {
     size_t i = 0;

@@ -87,8 +87,8 @@ void Engine::tick(float realDt) {
         screens_.applyPending();
         LayoutGroup::layoutTree(screens_.currentRoot());
     }
-    // Tweens and layouts moved rects: pointers find their targets again.
-    input_.invalidate();
+    // Tweens and layouts may have moved rects: pointers check their targets.
+    input_.frameEnded();
     inFrame_ = false;
 }
 

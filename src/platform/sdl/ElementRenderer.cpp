@@ -787,6 +787,31 @@ bool ElementRenderer::copyQuad(SDL_Texture* texture, const std::array<SDL_FPoint
     SDL_SetTextureBlendMode(texture,
                             opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!mirrored && std::fabs(angle) < 1e-3f) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const bool scaled =
+            std::fabs(dst.w - float(tw)) > 0.5f || std::fabs(dst.h - float(th)) > 0.5f;
+        if (baseClip_ != nullptr && scaled && tw > 0 && th > 0) {
+            // SDL's software renderer scales a tinted or blended copy through a scratch picture
+            // of the whole destination, clip or not: copy only the texels that reach the part.
+            const SDL_Rect& c = *baseClip_;
+            const float kx = float(tw) / dst.w, ky = float(th) / dst.h;
+            // Whole destination pixels per texel step keep the sampling where a whole copy puts
+            // it; two texels more on each side feed the filter at the part's edges.
+            const int sx0 = std::max(0, int(std::floor((float(c.x) - dst.x) * kx)) - 2);
+            const int sy0 = std::max(0, int(std::floor((float(c.y) - dst.y) * ky)) - 2);
+            const int sx1 = std::min(tw, int(std::ceil((float(c.x + c.w) - dst.x) * kx)) + 2);
+            const int sy1 = std::min(th, int(std::ceil((float(c.y + c.h) - dst.y) * ky)) + 2);
+            if (sx1 <= sx0 || sy1 <= sy0) {
+                return true;
+            }
+            if (sx1 - sx0 < tw || sy1 - sy0 < th) {
+                const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+                const SDL_FRect part{dst.x + float(sx0) / kx, dst.y + float(sy0) / ky,
+                                     float(src.w) / kx, float(src.h) / ky};
+                return SDL_RenderCopyF(renderer_, texture, &src, &part) == 0;
+            }
+        }
         return SDL_RenderCopyF(renderer_, texture, nullptr, &dst) == 0;
     }
     return SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,

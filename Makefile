@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 RUN_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
 	libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libfluidsynth-dev fluid-soundfont-gm \
 	timgm6mb-soundfont libsndfile1-dev abcmidi libfribidi-dev libfontconfig-dev libvorbis-dev \
-	libogg-dev fonts-noto-core libaubio-dev
+	libogg-dev librtmidi-dev fonts-noto-core fonts-noto-cjk libaubio-dev
 # What the test suite and the benchmarks add: GoogleTest, Google Benchmark, the independent
 # listeners (aubio, sox), a virtual display, the desktop-file checkers.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev sox libaubio-dev aubio-tools \

@@ -100,6 +100,8 @@ struct Rig {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGBA32);
         renderer = SDL_CreateSoftwareRenderer(surface);
         drawer = std::make_unique<engine::sdl::ElementRenderer>(renderer);
+        // As in the window: new picture sizes are rasterised on a worker, never in a frame.
+        drawer->pictures().setBackground(true);
         UserPortrait p;
         p.isTermAccept = true;
         Dao::UserPortraitDao::WritePortraitFile(p);
@@ -118,6 +120,7 @@ struct Rig {
         draw();
     }
     void draw() {
+        drawer->pictures().collect();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         drawer->render(engine->screens(), engine::sdl::CanvasViewport(1920, 1080));
@@ -173,31 +176,51 @@ void measureFrames(benchmark::State& state, Rig& rig, Target target) {
     state.counters["clips_decoded"] = double(rig.audio->decoded - before);
 }
 
-// Entering the library from "Guitar": lists, the first grid, and the voices of every tone the
-// table sounds (those the "Guitar" screen did not make already).
+// Entering the library from "Guitar", cold: the chord table closed (its tones read again), the
+// resource cache cleared, the voices those of "Guitar". The figure is the longest single frame
+// (tick and drawing) from the switch until the screen has settled, not a sum of frames.
 void BM_ChordLibStartFromGuitar(benchmark::State& state) {
     Rig rig;
     long decoded = 0;
+    double worst = 0, worstTick = 0, worstDraw = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         rig.open("Guitar");
         Logic::ResourceManager::ClearAll();
         rig.frame();
         rig.engine->resources().clearCache();
         rig.open("Guitar");  // the bank as a user has it on "Guitar"
+        Dao::ChordDao::Reset();
         const long before = rig.audio->decoded;
         rig.audio->forget();
-        state.ResumeTiming();
-        rig.open("ChordLib");
-        state.PauseTiming();
+        rig.engine->screens().loadNow("ChordLib");
+        double longest = 0;
+        for (int i = 0; i < 10; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            rig.engine->tick(1.0f / 60);
+            const double tick = msSince(t0);
+            t0 = std::chrono::steady_clock::now();
+            rig.draw();
+            const double draw = msSince(t0);
+            longest = std::max(longest, tick + draw);
+            worstTick = std::max(worstTick, tick);
+            worstDraw = std::max(worstDraw, draw);
+        }
+        state.SetIterationTime(longest / 1000);
+        worst = std::max(worst, longest);
         decoded += rig.audio->decoded - before;
-        state.ResumeTiming();
     }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_tick_ms"] = worstTick;
+    state.counters["worst_draw_ms"] = worstDraw;
     state.counters["voices"] = double(Logic::ResourceManager::_audioSources.size());
     state.counters["clips_met_per_start"] =
         benchmark::Counter(double(decoded), benchmark::Counter::kAvgIterations);
+    state.SetLabel("goal: no frame over 16.7 ms");
 }
-BENCHMARK(BM_ChordLibStartFromGuitar)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChordLibStartFromGuitar)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A tap on a root (E and C in turn) to the rebuilt lists and grid drawn.
 void BM_RootChangeTapToDrawn(benchmark::State& state) {
@@ -207,13 +230,13 @@ void BM_RootChangeTapToDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_RootChangeTapToDrawn)->Unit(benchmark::kMillisecond);
 
-// A tap on the name with the largest grid (Em7, five shapes) and back on E's first name.
+// A tap on a name with the largest grid (Em7, six shapes) and back on E's first name.
 void BM_NameChangeLargestGridTapToDrawn(benchmark::State& state) {
     Rig rig;
     rig.open("ChordLib");
     rig.tap("Root_E");
     rig.frame();
-    const size_t largest = 5;
+    const size_t largest = 6;
     measureFrames(state, rig, [](long i) { return i % 2 ? "Mode_E" : "Mode_Em7"; });
     rig.tap("Mode_Em7");
     rig.frame();
@@ -232,7 +255,7 @@ void BM_DiagramTouchToDrawn(benchmark::State& state) {
     rig.frame();
     rig.tap("Mode_Em7");
     rig.frame();
-    measureFrames(state, rig, [](long i) { return "CrdOutline_" + std::to_string(i % 5); });
+    measureFrames(state, rig, [](long i) { return "CrdOutline_" + std::to_string(i % 6); });
 }
 BENCHMARK(BM_DiagramTouchToDrawn)->Unit(benchmark::kMillisecond);
 

@@ -151,7 +151,8 @@ void BM_FrameSixStringsAnimating(benchmark::State& state) {
 BENCHMARK(BM_FrameSixStringsAnimating)->Unit(benchmark::kMicrosecond);
 
 // A finger touching a string: pointer routing, the touch entry and the mixer's start of the
-// voice (clip already decoded, as after its first strike).
+// voice (clip already decoded, as after its first strike). The loop's wait for the event and
+// the device's buffers are BM_TouchToSound's (touch_latency_bench).
 void BM_PointerToVoiceStart(benchmark::State& state) {
     SdlRig rig;
     rig.engine->screens().loadNow("Guitar");

@@ -182,7 +182,9 @@ void BM_GuitarFrameStrum(benchmark::State& state) {
 BENCHMARK(BM_GuitarFrameStrum)->Arg(6)->Arg(1656)->Unit(benchmark::kMillisecond);
 
 // One move event across all six strings with the chord bar holding range(0) chords (0 = the six
-// defaults). Each move comes after a frame, as in play, so finding the targets again is paid.
+// defaults). Each move comes after a whole window frame (tick, draw, present), as in play, so
+// the caches are as cold as they are then and checking the targets after a frame is paid
+// wherever it falls.
 void BM_MoveAcrossSixStrings(benchmark::State& state) {
     WindowRig rig(size_t(state.range(0)));
     rig.settleOnGuitar();
@@ -194,15 +196,20 @@ void BM_MoveAcrossSixStrings(benchmark::State& state) {
         input.pointerMove(0, atTop ? down : up);
         atTop = !atTop;
         state.PauseTiming();
-        rig.engine->tick(1.0f / 60);
+        rig.frame();
         state.ResumeTiming();
     }
     input.pointerUp(0, atTop ? up : down);
     state.counters["targets"] = double(input.targetCount());
+    state.counters["index_builds"] = double(input.indexBuilds());
     state.SetLabel(state.range(0) > 6 ? "goal: under 50 us, and within 2x of 6 chords"
                                       : "goal: the base for 2x");
 }
-BENCHMARK(BM_MoveAcrossSixStrings)->Arg(6)->Arg(1656)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveAcrossSixStrings)
+    ->Arg(6)
+    ->Arg(1656)
+    ->Iterations(400)  // each comes with a whole untimed frame
+    ->Unit(benchmark::kMicrosecond);
 
 // The same move within one frame (targets already found): the crossing search alone.
 void BM_MoveAcrossSixStringsSameFrame(benchmark::State& state) {

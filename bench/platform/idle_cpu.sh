@@ -87,12 +87,21 @@ run_states() {
   start "$1"
   tap 1258 990   # Songs
   sleep 1.5
-  tap 1403 827   # PLAY on the first song
+  tap 1403 757   # PLAY on the first song
   sleep 3
-  a=$(ticks); sleep 10; echo "song $(pct "$a" "$(ticks)")"
+  # A state the clicks did not reach is said, never measured as if it were.
+  if grep -q 'song play:' "$work/log"; then
+    a=$(ticks); sleep 10; echo "song $(pct "$a" "$(ticks)")"
+  else
+    echo "window CPU: the song game did not start (has the song list moved?)" >&2
+  fi
   # The song ends within 45 s of its start; then its results stay open.
   sleep 40
-  a=$(ticks); sleep 10; echo "results $(pct "$a" "$(ticks)")"
+  if grep -q 'show result:' "$work/log"; then
+    a=$(ticks); sleep 10; echo "results $(pct "$a" "$(ticks)")"
+  else
+    echo "window CPU: the results did not show" >&2
+  fi
   stop
 }
 
@@ -109,6 +118,10 @@ for r in $RENDERERS; do
     set -- $s
     key=$1; goal=$2; shift 2
     v=$(grep "^$key " "$work/all" | cut -d' ' -f2 | median)
+    if [ -z "$v" ]; then
+      printf '%-40s not reached\n' "$*"
+      continue
+    fi
     if awk -v p="$v" -v g="$goal" 'BEGIN { exit !(p < g) }'; then
       verdict="met"
     else

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "WindowPicture.h"
 #include "foundation/Util.h"
 #include "guitar/ResourceManager.h"
 #include "platform/Log.h"
@@ -81,16 +82,24 @@ void BM_SoloScreenStart(benchmark::State& state) {
 }
 BENCHMARK(BM_SoloScreenStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The frame of a touch on a note the screen has not played before, once the worker has decoded
-// the screen's clips (well before a finger gets there); decoded_on_touch counts bytes decoded
-// during the touch frames, which must stay 0.
+// The frame of a touch on a note the screen has not played before, drawn, once the worker has
+// decoded the screen's clips (well before a finger gets there); decoded_on_touch counts bytes
+// decoded during the touch frames, which must stay 0.
 void BM_SoloTouchFrame(benchmark::State& state) {
     Rig rig;
     rig.engine->screens().loadNow("Solo");
     rig.engine->tick(1.0f / 60);
     rig.engine->tick(1.0f / 60);
     rig.audio->waitForDecoding();
+    // The frame is drawn as the window draws it (software renderer, what changed).
+    WindowPicture picture;
+    for (int f = 0; f < 30; ++f) {
+        rig.engine->tick(1.0f / 60);
+        picture.draw(rig.engine->screens());
+    }
+    picture.drawer->pictures().waitIdle();
     const size_t decoded = rig.audio->decodedBytes();
+    float drawn = 0;
     auto& strings = Controller::ScaleModeController::Instance()->strings;
     int i = 0;
     for (auto _ : state) {
@@ -100,7 +109,9 @@ void BM_SoloTouchFrame(benchmark::State& state) {
         rig.engine->input().pointerDown(0, at);
         rig.engine->input().pointerUp(0, at);
         rig.engine->tick(1.0f / 60);
+        drawn += picture.draw(rig.engine->screens());
     }
+    state.counters["drawn_fraction"] = drawn / float(state.iterations());
     state.counters["decoded_on_touch"] = double(rig.audio->decodedBytes() - decoded);
     state.counters["goal_ms"] = 16.7;
 }

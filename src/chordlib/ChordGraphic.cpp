@@ -198,7 +198,7 @@ void CrdGpraphAddButton::onTap() {
     } else {
         // The panel's chords are what a return saves, so they decide whether one more fits.
         if (panel->shownCount() >= CrdAddpanelLogic::kCapacity) {
-            engine::Log::info("满了");
+            engine::Log::info("The chord bar is full");
             return;
         }
         engine::Log::info("add chord: " + std::to_string(chord.Id));
@@ -207,7 +207,7 @@ void CrdGpraphAddButton::onTap() {
         graph.isCrdAdded = true;
         graph.paintAddButton(true);
     }
-    engine::Log::info("已选和弦" + std::to_string(list.size()));
+    engine::Log::info("Chords chosen: " + std::to_string(list.size()));
 }
 
 }  // namespace Controller

@@ -71,13 +71,12 @@ void CrdLibController::start() {
 std::vector<int> CrdLibController::tableTones() {
     if (_tableRead == Dao::ChordDao::TableGeneration())
         return _tableTones;
+    // One query for the whole table: a listing per root and name took hundreds, in one frame.
     std::set<int> tones;
-    for (const std::string& root : Dao::ChordDao::GetChordRootNames())
-        for (const std::string& mode : Dao::ChordDao::GetModesByRootName(root))
-            for (const Chord& c : Dao::ChordDao::GetChordsByRootAndMode(root, mode))
-                for (int t : c.GetRealNoteList())
-                    if (t != -1)
-                        tones.insert(t);
+    for (const Chord& c : Dao::ChordDao::GetAllChords())
+        for (int t : c.GetRealNoteList())
+            if (t != -1)
+                tones.insert(t);
     _tableTones.assign(tones.begin(), tones.end());
     _tableRead = Dao::ChordDao::TableGeneration();
     return _tableTones;

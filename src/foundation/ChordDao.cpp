@@ -55,6 +55,10 @@ std::vector<Chord> ChordDao::GetChordsByRootAndMode(const std::string& rootName,
     return service().GetChordsByRootNameAndFull(rootName, mode);
 }
 
+std::vector<Chord> ChordDao::GetAllChords() {
+    return service().GetAllChords();
+}
+
 void ChordDao::Reset() {
     DataService.reset();
     Generation = nextGeneration(Generation);

@@ -25,6 +25,8 @@ class ChordDao {
     /// The chords of `rootName` whose `full` is `mode`, in the database's order.
     static std::vector<Chord> GetChordsByRootAndMode(const std::string& rootName,
                                                      const std::string& mode);
+    /// Every chord of the table that the root and mode listings reach, in one query.
+    static std::vector<Chord> GetAllChords();
     /// Closes the database; the next use opens it again. For tests and a change of the data
     /// folder.
     static void Reset();

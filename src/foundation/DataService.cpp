@@ -189,6 +189,15 @@ std::vector<Chord> DataService::GetChordsByRootNameAndFull(const std::string& ro
         });
 }
 
+std::vector<Chord> DataService::GetAllChords() {
+    return guarded<std::vector<Chord>>(
+        _connection.get(), "GetAllChords", [&](SQLite::Database& db) {
+            SQLite::Statement q(db, std::string(kChordColumns) +
+                                        " WHERE root IS NOT NULL AND full IS NOT NULL ORDER BY id");
+            return readChords(q);
+        });
+}
+
 void DataService::Close() {
     _connection.reset();
 }

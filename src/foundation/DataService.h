@@ -44,6 +44,9 @@ class DataService {
     /// All rows with this `root` and `full`, in the database's order.
     std::vector<Chord> GetChordsByRootNameAndFull(const std::string& rootName,
                                                   const std::string& full);
+    /// Every row with a root and a full name (all the root and name listings reach), in the
+    /// database's order, in one query.
+    std::vector<Chord> GetAllChords();
     /// Closes the connection; later queries give nothing.
     void Close();
     /// True while a connection is open.

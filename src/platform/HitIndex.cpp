@@ -1,6 +1,7 @@
 #include "platform/HitIndex.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Element.h"
 #include "platform/RectTransform.h"
@@ -21,6 +22,33 @@ void flagsOf(const Element& e, bool& target, bool& mask) {
     }
 }
 
+// What the index reads of one element: its components' flags and, where it places a target or
+// a mask (itself or below it), its rect and its children.
+std::uint64_t stateOf(const Element& e, bool placed) {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&](std::uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    for (auto& c : e.components())
+        mix(std::uint64_t(c->enabled()) | std::uint64_t(c->awoken()) << 1 |
+            std::uint64_t(c->isPointerTarget()) << 2 | std::uint64_t(c->clipsPointers()) << 3 |
+            std::uint64_t(c->kind() == ComponentKind::RectMask) << 4);
+    if (!placed)
+        return h;
+    const RectTransform& r = e.rect();
+    const float f[] = {
+        r.anchorMin.x,  r.anchorMin.y,  r.anchorMax.x, r.anchorMax.y,        r.pivot.x,
+        r.pivot.y,      r.sizeDelta.x,  r.sizeDelta.y, r.anchoredPosition.x, r.anchoredPosition.y,
+        r.localScale.x, r.localScale.y, r.rotation};
+    for (float v : f) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        mix(bits);
+    }
+    return h;
+}
+
 bool overlaps(Rect a, Rect b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
@@ -31,16 +59,24 @@ void HitIndex::build(Screens& screens) {
     targets_.clear();
     farTargets_.clear();
     masks_.clear();
+    visited_.clear();
     order_ = 0;
     const Rect canvas{0, 0, kCanvasSize.x, kCanvasSize.y};
     for (Element* root : screens.roots())
         add(*root, Affine2{}, canvas, kCanvasSize, -1);
 }
 
-void HitIndex::add(Element& e, const Affine2& parentToCanvas, Rect parentLocal, Vec2 parentSize,
+bool HitIndex::add(Element& e, const Affine2& parentToCanvas, Rect parentLocal, Vec2 parentSize,
                    int mask) {
     if (!e.activeSelf() || e.destroyMarked())
-        return;
+        return false;
+    const size_t at = visited_.size();
+    visited_.push_back({&e, 0, false});
+    const auto noted = [&](bool relevant) {
+        visited_[at].relevant = relevant;
+        visited_[at].state = stateOf(e, relevant);
+        return relevant;
+    };
     const RectTransform& rt = e.rect();
     const Vec2 size = rt.sizeIn(parentSize);
     const Rect local{-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y};
@@ -51,13 +87,26 @@ void HitIndex::add(Element& e, const Affine2& parentToCanvas, Rect parentLocal, 
         // Collapsed to a line or point by a zero scale: nothing in it can be hit.
         const bool flat = toCanvas.determinant() == 0;
         if (flat && clips)
-            return;
-        const Box box{flat ? Affine2{} : toCanvas.inverse(), local, toCanvas.bounds(local), mask};
+            return noted(true);
+        Box box{flat ? Affine2{} : toCanvas.inverse(), local, toCanvas.bounds(local), mask};
+        // Wholly outside the masks around it (a chord scrolled out of the bar): never hit.
+        const Rect* outer = mask >= 0 ? &masks_[size_t(mask)].bounds : nullptr;
+        const bool outside = outer != nullptr && !overlaps(box.bounds, *outer);
         if (clips) {
-            masks_.push_back(box);
+            if (outside)
+                return noted(true);  // so is everything it clips
+            if (outer != nullptr) {
+                const float x0 = std::max(box.bounds.x, outer->x);
+                const float y0 = std::max(box.bounds.y, outer->y);
+                const float x1 = std::min(box.bounds.x + box.bounds.w, outer->x + outer->w);
+                const float y1 = std::min(box.bounds.y + box.bounds.h, outer->y + outer->h);
+                masks_.push_back(Box{box.toLocal, local, Rect{x0, y0, x1 - x0, y1 - y0}, mask});
+            } else {
+                masks_.push_back(box);
+            }
             mask = int(masks_.size()) - 1;
         }
-        if (target && !flat) {
+        if (target && !flat && !outside) {
             // Moves are clipped to the canvas widened by one canvas on every side; what lies
             // wholly beyond can only be pointed at, not crossed.
             const bool reachable = overlaps(box.bounds, kPointerReach);
@@ -66,8 +115,17 @@ void HitIndex::add(Element& e, const Affine2& parentToCanvas, Rect parentLocal, 
         }
     }
     ++order_;
+    bool relevant = target || clips;
     for (size_t i = 0; i < e.childCount(); ++i)
-        add(*e.child(i), toCanvas, local, size, mask);
+        relevant = add(*e.child(i), toCanvas, local, size, mask) || relevant;
+    return noted(relevant);
+}
+
+bool HitIndex::current() const {
+    for (const Visit& v : visited_)
+        if (stateOf(*v.element, v.relevant) != v.state)
+            return false;
+    return true;
 }
 
 bool HitIndex::inside(const Box& b, Vec2 p) const {

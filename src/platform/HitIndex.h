@@ -1,6 +1,7 @@
 #pragma once
 // The pointer targets of the loaded screens with their canvas placement, found once and reused
-// until the trees change or a frame runs, so a touch costs the same on any screen.
+// until the trees change or something they depend on moves, so a touch costs the same on any
+// screen.
 
 #include <cstdint>
 #include <vector>
@@ -27,8 +28,14 @@ class HitIndex {
         Element* hit = nullptr;  ///< Topmost target there, or null.
     };
 
-    /// Finds the targets of every loaded tree again (top-down, one pass).
+    /// Finds the targets of every loaded tree again (top-down, one pass), noting the state of
+    /// every element it read. Targets wholly outside their masks are left out: nothing hits them.
     void build(Screens& screens);
+    /// True if every element the last build() read is flagged as it was then (its target and
+    /// mask components) and, where it places a target or a mask, placed as it was. Adding,
+    /// removing, showing or hiding elements is not seen here: the caller watches
+    /// Element::treeVersion() for those.
+    bool current() const;
     /// Topmost target containing canvas point p, or null.
     Element* at(Vec2 p) const;
     /// The stretches of segment a-b in order, each with its topmost target; consecutive
@@ -48,14 +55,22 @@ class HitIndex {
         Element* element = nullptr;
         long order = 0;  // drawing order: a larger one lies on top
     };
-    void add(Element& e, const Affine2& toCanvas, Rect parentLocal, Vec2 parentSize, int mask);
+    // Adds e's subtree; true if it holds a target or a mask (its placement then matters).
+    bool add(Element& e, const Affine2& toCanvas, Rect parentLocal, Vec2 parentSize, int mask);
     bool inside(const Box& b, Vec2 p) const;  // in b and in all its masks
     // Part [t0, t1] of segment a-b inside b and its masks; false if none.
     bool clip(const Box& b, Vec2 a, Vec2 d, float& t0, float& t1) const;
 
     std::vector<Target> targets_;     // within reach of a move, in drawing order
     std::vector<Target> farTargets_;  // wholly beyond it (only a point can land there)
-    std::vector<Box> masks_;
+    std::vector<Box> masks_;          // bounds: within every mask around them
+    // Every element read, in visiting order, with a fingerprint of what build() used of it.
+    struct Visit {
+        const Element* element;
+        std::uint64_t state;
+        bool relevant;  // places a target or a mask: its rect is part of its state
+    };
+    std::vector<Visit> visited_;
     long order_ = 0;
 };
 

@@ -85,11 +85,22 @@ void sendEvent(Element& e, unsigned event, PointerEvent& ev) {
 
 const HitIndex& Input::index() const {
     if (!indexValid_ || indexVersion_ != Element::treeVersion()) {
-        index_.build(screens_);
+        // Same trees and every target where it was: the index stands.
+        if (!indexBuilt_ || indexVersion_ != Element::treeVersion() || !index_.current()) {
+            index_.build(screens_);
+            ++builds_;
+        }
+        indexBuilt_ = true;
         indexValid_ = true;
         indexVersion_ = Element::treeVersion();
     }
     return index_;
+}
+
+void Input::frameEnded() {
+    indexValid_ = false;
+    if (pressedCount() > 0)
+        index();
 }
 
 Element* Input::raycast(Vec2 p) const {

@@ -20,8 +20,9 @@ class Screens;
 /// ancestor); down/up/click/drag go to the first ancestor-or-self handling them. A long move
 /// enters every element its segment crosses, in crossing order (found from the segment against
 /// the targets' rects). Moves of a pointer that is not pressed are ignored (hovering never
-/// strums). Up also exits. Targets are found once and reused until the trees change or a frame
-/// runs (rect writes made between frames count from the next frame or Element::touchTree()).
+/// strums). Up also exits. Targets are found once and reused until the trees change or something
+/// they depend on moves (checked after each frame; rect writes made between frames count from
+/// the next frame or Element::touchTree()).
 class Input {
   public:
     explicit Input(Screens& screens) : screens_(screens) {}
@@ -51,8 +52,12 @@ class Input {
     static constexpr float handSpeed = 30000;
     /// Drops every link to an element being freed (called through Engine::forgetElement).
     void forget(const Element* e);
-    /// Finds the targets again at the next pointer event (called by the engine after a frame).
-    void invalidate() { indexValid_ = false; }
+    /// A frame ran and may have moved targets: they are checked (and found again if anything
+    /// they depend on changed) before the next pointer event, or at once while a pointer is
+    /// pressed, so a move during a touch never pays for it (called by the engine after a frame).
+    void frameEnded();
+    /// Index builds so far (for tests and benchmarks).
+    long indexBuilds() const { return builds_; }
     /// Pointer targets currently indexed (found again first if out of date).
     size_t targetCount() const { return index().size(); }
 
@@ -73,6 +78,8 @@ class Input {
     mutable HitIndex index_;
     mutable bool indexValid_ = false;
     mutable std::uint64_t indexVersion_ = 0;
+    mutable bool indexBuilt_ = false;
+    mutable long builds_ = 0;
 };
 
 /// Finds the first ancestor-or-self of e with a shown, enabled component handling event.

@@ -99,6 +99,9 @@ void PracticeBar::toggleLoop() {
 
 void PracticeBar::refresh() {
     const auto& s = PracticeSettingsDao::Get();
+    if (progressions != nullptr)
+        for (Controller::ProgressionCell* cell : progressions->cells)
+            cell->showTempo();
     const std::string sig = timeSignature(lastBeatCode_);
     if (tempoText != nullptr) {
         if (s.patternBpm > 0)
@@ -216,6 +219,8 @@ void buildPracticeBar(engine::Element& root) {
     loop.addListener([&bar] { bar.toggleLoop(); });
     bar.loopText = ui::labelOf(loop);
 
+    if (engine::Element* area = root.find("ProgressionArea"))
+        bar.progressions = area->getComponent<Controller::ProgressionLogic>();
     bar.songPanel = root.find("SongPanel");
     bar.gameLane = root.find("GameLane");
     bar.results = root.find("ResultDialog");

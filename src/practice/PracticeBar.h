@@ -12,6 +12,9 @@
 namespace Logic {
 class PlayPatternLogic;
 }
+namespace Controller {
+class ProgressionLogic;
+}
 
 namespace Practice {
 
@@ -26,6 +29,8 @@ class PracticeBar : public engine::Component {
     engine::Element* songPanel = nullptr;  ///< Shown song panel hides the strip.
     engine::Element* gameLane = nullptr;   ///< Shown game field hides the strip.
     engine::Element* results = nullptr;    ///< Shown results hide the strip.
+    /// The progression panel, whose cells show the tempo they play at.
+    Controller::ProgressionLogic* progressions = nullptr;
 
     /// The tempo marks of a metronome, bpm (40 .. 208).
     static const int* tempoMarks(int* count);

@@ -18,7 +18,6 @@ namespace {
 
 constexpr engine::Color kInk{0.02f, 0.10f, 0.11f, 1};
 constexpr engine::Color kLight{0.93f, 0.97f, 0.98f, 1};
-constexpr engine::Color kTeal{0.30f, 0.96f, 0.86f, 1};
 constexpr engine::Color kOrange{1, 0.6313726f, 0.27450982f, 1};
 constexpr engine::Color kPanel{0.04f, 0.08f, 0.09f, 0.85f};
 

@@ -48,10 +48,19 @@ bool related(const Element* obstacle, const Element* label) {
         if (e == label)
             return true;
     const std::string& n = obstacle->name();
-    if (n == "Board" || n == "CrdGraphic" || n == "FretImg")
+    if (n == "Board" || n == "CrdGraphic" || n == "FretImg") {
         for (const Element* e = label; e != nullptr; e = e->parent())
             if (e == obstacle->parent())
                 return true;
+        // A panel of its own that slides over a chart covers it: only labels of the chart's
+        // own part of the screen must keep clear of it.
+        auto part = [](const Element* e) {
+            while (e->parent() != nullptr && e->parent()->parent() != nullptr)
+                e = e->parent();
+            return e;
+        };
+        return part(obstacle) != part(label);
+    }
     return false;
 }
 
@@ -98,8 +107,9 @@ class LabelFit : public HeadlessAppTest {
         h->tap(HeadlessEngine::centerOf(*e));
         h->advance(0.6f);
     }
-    // Checks every drawn label of what is on screen now, at both sizes.
-    void check(const std::string& state) {
+    // Checks every drawn label of what is on screen now, at both sizes; with `only`, the labels
+    // of that element's subtree (a panel that slides over the rest).
+    void check(const std::string& state, const std::string& only = "") {
         SCOPED_TRACE(state);
         const std::vector<Element*> roots = h->screens().roots();
         std::vector<const Element*> buttons;
@@ -108,7 +118,10 @@ class LabelFit : public HeadlessAppTest {
         for (auto [w, hgt] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
             const auto texts = sdl::drawnTextsOf({roots.begin(), roots.end()}, w, hgt);
             ++shots;
+            const Element* scope = only.empty() ? nullptr : h->screens().find(only);
             for (const sdl::DrawnText& t : texts) {
+                if (scope != nullptr && !related(scope, t.element))
+                    continue;
                 const auto clip = clipOf(*t.element);
                 if (clip && overlap(t.area, *clip) < t.area.w * t.area.h * 0.99f)
                     continue;  // scrolled partly out of its view: clipped, not laid out
@@ -126,6 +139,8 @@ class LabelFit : public HeadlessAppTest {
                     if (related(b, t.element))
                         continue;
                     const Rect br = b->rect().canvasRect();
+                    if (br.w * br.h > 0.9f * 1920 * 1080)
+                        continue;  // a modal backdrop: it lies under the panel it frames
                     EXPECT_LT(overlap(t.drawn, br), 4 * unit * unit)
                         << where.str() << " over " << path(b) << " drawn " << t.drawn.x << ","
                         << t.drawn.y << " " << t.drawn.w << "x" << t.drawn.h << " its area "
@@ -175,6 +190,8 @@ TEST_F(LabelFit, EveryLabelOfEveryScreenStaysInItsArea) {
     check("Guitar with C");
     tapName("PatternBtn");
     check("Pattern panel");
+    tapName("FingerTitle");
+    check("Pattern panel, finger-picking");
     tapName("PatternBtn");
     tapName("ProgressionEditBt");
     check("Progression panel");
@@ -199,7 +216,13 @@ TEST_F(LabelFit, EveryLabelOfEveryScreenStaysInItsArea) {
         h->advance(1);
         check(name);
     }
+    h->load("Solo");
+    h->advance(1);
+    tapName("Button_Scale");
+    check("Solo, scale bank", "ScaleArea");
     // The tutorial's button sits on no string.
+    h->load("Tutorial");
+    h->advance(0.5f);
     const Rect got = h->screens().find("gotBt")->rect().canvasRect();
     for (int n = 1; n <= 6; ++n)
         EXPECT_EQ(

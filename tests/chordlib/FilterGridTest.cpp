@@ -35,9 +35,12 @@ TEST_F(ChordLibTest, RootsAndNamesComeInTableOrderAndTheFirstOfEachIsChosen) {
                                             "F#", "G",  "G#", "A",  "A#", "B"};
     EXPECT_EQ(filter().rootFromData, roots);
     ASSERT_EQ(filter().rootItems.size(), roots.size());
+    // Black keys show both names while no key decides between them.
+    const std::vector<std::string> labels = {"C",     "C#/D♭", "D",     "D#/E♭", "E",     "F",
+                                             "F#/G♭", "G",     "G#/A♭", "A",     "A#/B♭", "B"};
     for (size_t i = 0; i < roots.size(); ++i) {
         engine::Element& item = *filter().rootItems[i];
-        EXPECT_EQ(Controller::itemText(item)->text, roots[i]);
+        EXPECT_EQ(Controller::itemText(item)->text, labels[i]);
         EXPECT_EQ(item.parent()->name(), "RootGrid");
         EXPECT_EQ(isOn(item), i == 0) << roots[i];
         EXPECT_EQ(textColor(item), i == 0 ? FilterItemColors::chosen : FilterItemColors::normal);

@@ -1,5 +1,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "FoundationFixture.h"
@@ -68,6 +69,14 @@ TEST_F(ChordDaoTest, ListingQueries) {
     }
     EXPECT_EQ(idsOf(ChordDao::GetChordsByRootAndMode("C", "C7")), std::vector<int>{2});
     EXPECT_TRUE(ChordDao::GetChordsByRootAndMode("C", "Dm").empty());
+    // The whole table in one query holds what every root's every name lists.
+    std::vector<int> listed;
+    for (const std::string& root : ChordDao::GetChordRootNames())
+        for (const std::string& mode : ChordDao::GetModesByRootName(root))
+            for (int id : idsOf(ChordDao::GetChordsByRootAndMode(root, mode)))
+                listed.push_back(id);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(idsOf(ChordDao::GetAllChords()), listed);
 }
 
 TEST_F(ChordDaoTest, NullTextRowsAreSkipped) {
@@ -79,6 +88,8 @@ TEST_F(ChordDaoTest, NullTextRowsAreSkipped) {
     EXPECT_EQ(ChordDao::GetChordRootNames(),
               (std::vector<std::string>{"C", "D", "E", "F", "G", "A", "B"}));
     EXPECT_TRUE(ChordDao::GetModesByRootName("B").empty());
+    for (const Chord& c : ChordDao::GetAllChords())
+        EXPECT_LT(c.Id, 2000);
 }
 
 TEST_F(ChordDaoTest, MissingDatabaseGivesNoChordsAndCreatesNothing) {

@@ -239,3 +239,39 @@ TEST_F(Pointers, AMoveSeesWhatItsHandlersChangeAndFramesRefreshTheTargets) {
               (Log_{"s2:enter", "s3:enter", "s4:enter", "s5:enter", "s1:enter"}));
     h.release(0);
 }
+
+// Frames that move nothing keep the targets; a moved ancestor (a frame later) or a new element
+// finds them again; targets wholly outside their mask are not indexed and a drag never enters
+// them, until their content scrolls them into view.
+TEST_F(Pointers, TargetsAreKeptUntilSomethingTheyDependOnMoves) {
+    strings();
+    Element& bar = box(root(), "bar", 0, 900, 595, 100);
+    bar.addComponent<RectMask>();
+    Element& content = box(bar, "content", 0, 0, 595, 100);
+    for (int i = 0; i < 40; ++i)
+        box(content, "c" + std::to_string(i), 100 * i, 0, 90, 100)
+            .addComponent<Recorder>(&log, kPointerEnter);
+    Input& input = h.engine().input();
+    EXPECT_EQ(input.targetCount(), 6u + 6u);  // the strings and the six chords in view
+    const long builds = input.indexBuilds();
+    h.press(0, {500, 100});
+    for (int i = 0; i < 10; ++i) {
+        h.step();
+        h.move(0, {500, i % 2 == 0 ? 1000.0f : 100.0f});
+    }
+    EXPECT_EQ(input.indexBuilds(), builds);
+    h.release(0);
+
+    log.clear();
+    content.rect().anchoredPosition.x = -3000;  // scrolled: chords 30..35 in view
+    h.step();
+    h.press(0, {10, 950});
+    h.move(0, {590, 950});
+    EXPECT_EQ(input.indexBuilds(), builds + 1);
+    EXPECT_EQ(only(log, ":enter"),
+              (Log_{"c30:enter", "c31:enter", "c32:enter", "c33:enter", "c34:enter", "c35:enter"}));
+    h.release(0);
+    box(root(), "new", 1500, 0, 10, 10);
+    EXPECT_EQ(input.raycast({1505, 5}), nullptr);
+    EXPECT_EQ(input.indexBuilds(), builds + 2);
+}

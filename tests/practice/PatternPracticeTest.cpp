@@ -123,6 +123,11 @@ TEST_F(PatternPracticeTest, ProgressionCountsInLoopsAndStopsOnItsButton) {
     const double stopped = now();
     h->advance(3);
     EXPECT_TRUE(tonesBetween(stopped, stopped + 3).empty());
+    // A chosen tempo is the one the cell shows.
+    ASSERT_NE(cell.tempoText, nullptr);
+    EXPECT_EQ(cell.tempoText->text, "120 BPM");
+    el("TempoUp").getComponent<engine::Button>()->click();
+    EXPECT_EQ(cell.tempoText->text, "126 BPM");
 }
 
 // Time spent on patterns goes to the history as practice time (the progress chart's minutes):

@@ -7,6 +7,7 @@
 
 #include "SurfacePixels.h"
 #include "platform/Image.h"
+#include "platform/Picture.h"
 #include "platform/Text.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/ElementRenderer.h"
@@ -113,6 +114,46 @@ TEST(IncrementalDraw, KeptPictureEqualsAFullFrameAfterEachChange) {
                                                      kW, kH));
             ASSERT_NE(full, nullptr);
             EXPECT_EQ(differingPixels(surface.get(), full.get()), 0);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+}
+
+// A tinted picture drawn larger than its texture, under a box that moves: the part drawn again
+// copies only the texels that reach it (SDL's software renderer would otherwise scale the whole
+// picture into a scratch surface for every part). SDL places a scaled copy on whole pixels, so
+// a hard edge in the picture may shift by one pixel where it crosses the part's border; nothing
+// else may differ from a full frame.
+TEST(IncrementalDraw, APartOfAScaledPictureMatchesTheWholeButForItsBorder) {
+    HeadlessEngine h;
+    Element& root = h.screens().currentRoot();
+    Element& bands = box(root, "Bands", {700, 500, 1200, 600}, {1, 1, 1, 0.8f});
+    bands.getComponent<Image>()->picture =
+        Picture::load(std::filesystem::path(SIX_FIXTURES_DIR) / "bands.svg", "bands");
+    ASSERT_NE(bands.getComponent<Image>()->picture, nullptr);
+    Element& a = box(root, "A", {300, 300, 200, 120}, {0.1f, 0.7f, 0.6f, 1});
+    auto surface =
+        sdltest::own(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+    ASSERT_NE(renderer, nullptr);
+    {
+        ElementRenderer drawer(renderer);
+        const CanvasViewport vp(kW, kH);
+        drawer.scan(h.screens(), vp);
+        drawer.drawChanged(h.screens(), vp, true);
+        for (int step = 0; step < 8; ++step) {
+            SCOPED_TRACE(step);
+            a.rect().anchoredPosition += Vec2{110, 60};
+            drawer.scan(h.screens(), vp);
+            EXPECT_LT(drawer.drawChanged(h.screens(), vp, false), 0.3f);
+            auto full = sdltest::own(renderOffscreen({&root}, kW, kH));
+            ASSERT_NE(full, nullptr);
+            // The parts' borders: at most a pixel-wide line along each, well under their area.
+            int border = 0;
+            for (const SDL_Rect& r : drawer.lastParts()) {
+                border += 2 * (r.w + r.h);
+            }
+            EXPECT_LE(differingPixels(surface.get(), full.get()), border * (step + 1));
         }
     }
     SDL_DestroyRenderer(renderer);

@@ -21,8 +21,8 @@
 #include "platform/MidiFile.h"
 #include "platform/Resources.h"
 #include "songgame/SongCheck.h"
-#include "songgame/SongStore.h"
 #include "songgame/SongDifficulty.h"
+#include "songgame/SongStore.h"
 
 extern char** environ;
 

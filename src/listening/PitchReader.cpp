@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 namespace Logic {
 
@@ -14,15 +15,29 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kPartials = 8;
 constexpr double kLowestHz = 70;  // below a drop-D string
 
+// The Hann window of `len` samples, made once per length (the tuner uses few lengths).
+const std::vector<float>& hann(std::size_t len) {
+    thread_local std::vector<std::vector<float>> made;
+    for (const auto& w : made)
+        if (w.size() == len)
+            return w;
+    if (made.size() > 32)
+        made.erase(made.begin());
+    std::vector<float> w(len);
+    for (std::size_t i = 0; i < len; ++i)
+        w[i] = float(0.5 - 0.5 * std::cos(2 * kPi * double(i) / double(len)));
+    made.push_back(std::move(w));
+    return made.back();
+}
+
 // Hann-windowed DFT of x[0..len) at `hz`, the phase taken at x[0].
 std::complex<double> probe(const float* x, std::size_t len, double hz) {
     const double step = 2 * kPi * hz / PitchReader::kRate;
     const std::complex<double> rot(std::cos(step), -std::sin(step));
+    const std::vector<float>& win = hann(len);
     std::complex<double> osc(1, 0), sum(0, 0);
-    const double w = 2 * kPi / double(len);
     for (std::size_t i = 0; i < len; ++i) {
-        const double win = 0.5 - 0.5 * std::cos(w * double(i));
-        sum += osc * (win * x[i]);
+        sum += osc * double(win[i] * x[i]);
         osc *= rot;
         // Renormalised now and then: the product drifts over thousands of steps.
         if ((i & 1023) == 1023)

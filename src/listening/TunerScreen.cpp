@@ -1,8 +1,12 @@
 #include "listening/TunerScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
+#include "foundation/FileIo.h"
+#include "foundation/Util.h"
 #include "foundation/flow/SceneController.h"
 #include "platform/Capture.h"
 #include "platform/Element.h"
@@ -18,8 +22,45 @@ constexpr engine::Color kOff{1.0f, 0.63f, 0.27f, 1};
 
 namespace {
 
-// The reference pitch lasts for the run, so leaving the tuner and coming back keeps it.
-double gA4 = 440;
+// The tuner's own settings, in a file of their own in the data folder: the reference pitch
+// and the input chosen (a device name; "" = the system's default).
+std::string settingsPath() {
+    return Util::datapath::instance()->persistentPath + "/tuner_settings.json";
+}
+
+struct TunerSettings {
+    double a4 = 440;
+    std::string input;
+};
+
+TunerSettings readSettings() {
+    TunerSettings s;
+    const auto text = Util::ReadWholeFile(settingsPath());
+    if (!text)
+        return s;
+    const auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (!j.is_object()) {
+        engine::Log::warning("Unreadable " + Util::Escaped(settingsPath()) + "; defaults used");
+        Util::KeepDamagedCopy(settingsPath());
+        return s;
+    }
+    // A value of the wrong type or range keeps its default.
+    if (auto it = j.find("a4"); it != j.end() && it->is_number()) {
+        const double v = it->get<double>();
+        if (v >= Logic::Tuner::kMinA4 && v <= Logic::Tuner::kMaxA4)
+            s.a4 = v;
+    }
+    if (auto it = j.find("input"); it != j.end() && it->is_string())
+        s.input = it->get<std::string>();
+    return s;
+}
+
+void writeSettings(const TunerSettings& s) {
+    nlohmann::ordered_json j;
+    j["a4"] = s.a4;
+    j["input"] = s.input;
+    Util::WriteFileAtomic(settingsPath(), j.dump());
+}
 
 std::string format(const char* f, double v) {
     char b[48];
@@ -30,7 +71,15 @@ std::string format(const char* f, double v) {
 }  // namespace
 
 void TunerController::start() {
-    tuner_.setA4(gA4);
+    const TunerSettings saved = readSettings();
+    tuner_.setA4(saved.a4);
+    engine::Capture& c = engine::capture();
+    // The device chosen last time, while it is still there.
+    if (!saved.input.empty() && c.inputName() != saved.input) {
+        const auto names = c.inputs();
+        if (std::find(names.begin(), names.end(), saved.input) != names.end())
+            c.choose(saved.input);
+    }
     // The first read opens the input, so what it is (or why there is none) can be shown.
     buffer_.clear();
     engine::capture().read(engine::Engine::current().clock().realNow(), buffer_);
@@ -40,7 +89,9 @@ void TunerController::start() {
 
 void TunerController::changeA4(double hz) {
     tuner_.setA4(tuner_.a4() + hz);
-    gA4 = tuner_.a4();
+    TunerSettings s = readSettings();
+    s.a4 = tuner_.a4();
+    writeSettings(s);
     refresh();
 }
 
@@ -58,6 +109,9 @@ void TunerController::nextInput() {
     if (next.empty() && (now.empty() || now == "System default"))
         next = names.front();
     c.choose(next);
+    TunerSettings s = readSettings();
+    s.input = next;
+    writeSettings(s);
     showInput();
 }
 

@@ -75,6 +75,8 @@ std::vector<float> readWav(const fs::path& p) {
 struct Heard {
     Logic::TunerReading reading;  // 0.6 s after the pluck
     double answerSec = -1;        // from the pluck to the first reading of the right note
+    int changes = 0;              // times the shown note changed after that (flicker)
+    double jump = 0;              // largest frame-to-frame needle move after 0.2 s, cents
 };
 
 // Plays x into a tuner a frame (1/60 s) at a time, as the capture delivers it.
@@ -85,7 +87,12 @@ Heard listen(const std::vector<float>& x, int note) {
     for (size_t i = 0; i + frame <= x.size(); i += frame) {
         tuner.feed(x.data() + i, frame);
         const double t = double(i + frame) / kRate - kPluckAt;
-        if (h.answerSec < 0 && tuner.reading().heard && tuner.reading().midi == note)
+        const Logic::TunerReading& r = tuner.reading();
+        if (h.answerSec >= 0 && (!r.heard || r.midi != note))
+            ++h.changes;
+        if (t > 0.2 && t <= 0.6)
+            h.jump = std::max(h.jump, std::abs(r.cents - h.reading.cents));
+        if (h.answerSec < 0 && r.heard && r.midi == note)
             h.answerSec = t;
         if (t <= 0.6)
             h.reading = tuner.reading();
@@ -128,7 +135,7 @@ TEST(TunerOnPlucks, DetunedPlucksReadWithinTwoCents) {
     } notes[] = {{40, "E2", 6}, {41, "F2", 6}, {45, "A2", 5}, {50, "D3", 4},
                  {55, "G3", 3}, {59, "B3", 2}, {64, "E4", 1}, {76, "E5", 1}};
     const double detunes[] = {-30, -9, -2.5, 4, 16, 35};
-    double worstCents = 0, slowest = 0;
+    double worstCents = 0, slowest = 0, steadiest = 0;
     for (const auto& n : notes) {
         const std::vector<float> pluck = renderPluck(n.note);
         ASSERT_FALSE(pluck.empty()) << "cannot render with " << SIX_PLUCK_SOUNDFONT;
@@ -155,10 +162,13 @@ TEST(TunerOnPlucks, DetunedPlucksReadWithinTwoCents) {
             EXPECT_EQ(h.reading.inTune, std::abs(h.reading.cents) <= 3) << n.name << " " << d;
             EXPECT_GE(h.answerSec, 0) << n.name << " " << d;
             EXPECT_LE(h.answerSec, 0.150) << n.name << " " << d;
+            EXPECT_EQ(h.changes, 0) << n.name << " " << d;
+            EXPECT_LT(h.jump, 1.0) << n.name << " " << d;
+            steadiest = std::max(steadiest, h.jump);
         }
     }
     std::cout << "worst error " << worstCents << " cents, slowest answer " << slowest * 1000
-              << " ms\n";
+              << " ms, largest needle step " << steadiest << " cents\n";
     fs::remove_all(dir);
 }
 

@@ -8,7 +8,8 @@ RUN_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev lib
 	timgm6mb-soundfont libsndfile1-dev abcmidi libfribidi-dev libfontconfig-dev libvorbis-dev \
 	libogg-dev librtmidi-dev fonts-noto-core fonts-noto-cjk libaubio-dev
 # What the test suite and the benchmarks add: GoogleTest, Google Benchmark, the independent
-# listeners (aubio, sox), a virtual display, the desktop-file checkers.
+# listeners (aubio, sox), the sound font the tuner's test plucks are rendered from (not the
+# app's own), a virtual display, the desktop-file checkers.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev sox libaubio-dev aubio-tools \
 	xvfb xdotool desktop-file-utils appstream musescore-general-soundfont-small
 # The fuzz build's compiler.

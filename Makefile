@@ -5,8 +5,8 @@ JOBS ?= $(shell nproc)
 # FluidSynth and libvorbis, songs with abc2midi, the chord table with SQLite).
 RUN_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev \
 	libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev libfluidsynth-dev fluid-soundfont-gm \
-	libsndfile1-dev abcmidi libfribidi-dev libfontconfig-dev libvorbis-dev \
-	libogg-dev fonts-noto-core
+	timgm6mb-soundfont libsndfile1-dev abcmidi libfribidi-dev libfontconfig-dev libvorbis-dev \
+	libogg-dev librtmidi-dev fonts-noto-core fonts-noto-cjk
 # What the test suite and the benchmarks add: GoogleTest, Google Benchmark, the independent
 # listeners (aubio, sox), a virtual display, the desktop-file checkers.
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev sox libaubio-dev aubio-tools \
@@ -84,7 +84,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?=
 FUZZ_LIMIT = $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS) -seed=1,-max_total_time=$(FUZZ_SECONDS))
-FUZZ_TARGETS := records chord_rows script event_track settings
+FUZZ_TARGETS := records chord_rows script event_track settings song_import
 FUZZ_FLAGS := -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: fuzz fuzz-build

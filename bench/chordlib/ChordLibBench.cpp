@@ -230,13 +230,13 @@ void BM_RootChangeTapToDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_RootChangeTapToDrawn)->Unit(benchmark::kMillisecond);
 
-// A tap on the name with the largest grid (Em7, five shapes) and back on E's first name.
+// A tap on a name with the largest grid (Em7, six shapes) and back on E's first name.
 void BM_NameChangeLargestGridTapToDrawn(benchmark::State& state) {
     Rig rig;
     rig.open("ChordLib");
     rig.tap("Root_E");
     rig.frame();
-    const size_t largest = 5;
+    const size_t largest = 6;
     measureFrames(state, rig, [](long i) { return i % 2 ? "Mode_E" : "Mode_Em7"; });
     rig.tap("Mode_Em7");
     rig.frame();
@@ -255,7 +255,7 @@ void BM_DiagramTouchToDrawn(benchmark::State& state) {
     rig.frame();
     rig.tap("Mode_Em7");
     rig.frame();
-    measureFrames(state, rig, [](long i) { return "CrdOutline_" + std::to_string(i % 5); });
+    measureFrames(state, rig, [](long i) { return "CrdOutline_" + std::to_string(i % 6); });
 }
 BENCHMARK(BM_DiagramTouchToDrawn)->Unit(benchmark::kMillisecond);
 

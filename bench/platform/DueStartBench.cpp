@@ -18,9 +18,9 @@
 #include "platform/ClipPlacement.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/WavWriter.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/WavWriter.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

@@ -18,6 +18,7 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowState.h"
 #include "desktop/KeyBindings.h"
+#include "desktop/MidiPorts.h"
 #include "foundation/DataFolderMove.h"
 #include "foundation/flow/PageSettings.h"
 #include "platform/Log.h"
@@ -27,6 +28,8 @@
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
+#include "settings/PreferenceApplier.h"
+#include "settings/Preferences.h"
 
 #ifndef SIX_ASSETS_DIR
 #define SIX_ASSETS_DIR ""
@@ -68,6 +71,9 @@ class LanguageDevice : public engine::Device {
     fs::path persistentDataPath() const override { return inner_->persistentDataPath(); }
     bool setFullscreen(bool on) override { return inner_->setFullscreen(on); }
     bool fullscreen() const override { return inner_->fullscreen(); }
+    std::vector<std::string> audioDevices(bool capture) const override {
+        return inner_->audioDevices(capture);
+    }
 
   private:
     std::unique_ptr<engine::Device> inner_;
@@ -160,6 +166,7 @@ void applyPageSettings(const AppOptions& options, const fs::path& dataDir) {
 
 void setUpEngine(engine::Engine& engine) {
     screens::registerAppScreens(engine);
+    settings::PreferenceApplier::install();
     desktop::KeyBindings::install();
 }
 
@@ -218,6 +225,15 @@ fs::path defaultDataDir() {
     return fs::path(home != nullptr ? home : ".") / ".local" / "share" / "SixStrings";
 }
 
+fs::path logFile() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path base = state != nullptr && *state == '/'
+                              ? fs::path(state)
+                              : fs::path(home != nullptr ? home : ".") / ".local" / "state";
+    return base / "SixStrings" / "sixstrings.log";
+}
+
 int runWindow(const AppOptions& options, const fs::path& assetsDir) {
     std::string why;
     // A window needs a display; without one SDL would run on a driver that shows nothing.
@@ -269,6 +285,11 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
             return kRefused;
         }
     }
+    // A window run keeps a copy of its log where the desktop keeps programs' state.
+    if (engine::Log::setFile(logFile().string())) {
+        engine::Log::info("log copy: " + engine::Log::escaped(logFile().string(), 4096) +
+                          ", data folder: " + engine::Log::escaped(dataDir.string(), 4096));
+    }
     engine::sdl::SdlAppOptions place;
     if (const std::optional<WindowState> s = loadWindowState(dataDir)) {
         place.x = s->x;
@@ -283,10 +304,15 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
     place.iconFile = (assetsDir / "Images" / "AppIcon.svg").string();
     engine::sdl::SdlApp window(place);
     std::unique_ptr<engine::Device> device = window.makeDevice(dataDir);
+    // The language and sound device chosen in the settings, unless the command line says.
+    settings::Preferences::load(dataDir);
+    const settings::Preferences& prefs = settings::Preferences::current();
     if (options.language) {
         device = std::make_unique<LanguageDevice>(std::move(device), *options.language);
+    } else if (!prefs.language.empty()) {
+        device = std::make_unique<LanguageDevice>(std::move(device), prefs.language);
     }
-    auto audio = std::make_unique<engine::sdl::SdlAudio>(options.audioOut);
+    auto audio = std::make_unique<engine::sdl::SdlAudio>(options.audioOut, prefs.audioOutput);
     engine::sdl::SdlAudio* recorder = audio.get();
     if (!audio->isOpen()) {
         tellUser(SDL_MESSAGEBOX_WARNING,
@@ -298,6 +324,7 @@ int runWindow(const AppOptions& options, const fs::path& assetsDir) {
                        std::make_unique<engine::sdl::SystemWallClock>());
     applyPageSettings(options, dataDir);
     setUpEngine(engine);
+    desktop::MidiPorts::install();
     engine.screens().loadNow("Splash");
     int rc = window.run(engine);
     // A recording that could not be made whole is a failed run, said at its end.

@@ -23,6 +23,9 @@ void setUpEngine(engine::Engine& engine);
 /// The per-user data folder of a window run: ".../SixStrings" (on Linux
 /// ~/.local/share/SixStrings).
 std::filesystem::path defaultDataDir();
+/// The log's copy of a window run: $XDG_STATE_HOME/SixStrings/sixstrings.log (default
+/// ~/.local/state/SixStrings/sixstrings.log).
+std::filesystem::path logFile();
 /// Opens the window on "Splash" with real audio; returns the exit code.
 int runWindow(const AppOptions& options, const std::filesystem::path& assetsDir);
 /// Writes one PNG per screen into options.screenshotDir; returns the exit code.

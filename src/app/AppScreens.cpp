@@ -9,14 +9,15 @@
 #include "onboarding/IntroPageScreen.h"
 #include "practice/Calibration.h"
 #include "practice/ProgressView.h"
+#include "settings/SettingsScreen.h"
 #include "solo/SoloScreen.h"
 
 namespace screens {
 
 const std::vector<std::string>& appScreenNames() {
-    static const std::vector<std::string> names = {"Splash",   "IntroPage",   "Guitar",
-                                                   "ChordLib", "GuitarLib",   "Solo",
-                                                   "Tutorial", "Calibration", "Progress"};
+    static const std::vector<std::string> names = {
+        "Splash", "IntroPage", "Guitar",      "ChordLib", "GuitarLib",
+        "Solo",   "Tutorial",  "Calibration", "Progress", "Settings"};
     return names;
 }
 
@@ -29,6 +30,7 @@ void registerAppScreens(engine::Engine& engine) {
     s.registerScreen("GuitarLib", buildGuitarLibScreen);
     s.registerScreen("Solo", buildSoloScreen);
     s.registerScreen("Tutorial", buildTutorialScreen);
+    s.registerScreen("Settings", settings::buildSettingsScreen);
     s.registerScreen("Calibration", Practice::buildCalibrationScreen);
     s.registerScreen("Progress", Practice::buildProgressScreen);
     registerLoadingTemplate(engine.resources());

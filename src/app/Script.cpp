@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -53,7 +54,8 @@ bool isSafeShotName(const std::string& name) {
 
 ParsedScript parseScript(const std::string& text) {
     ParsedScript r;
-    std::istringstream in(text);
+    // A byte-order mark that an editor put first is no part of the first step.
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
@@ -146,6 +148,25 @@ ParsedScript parseScript(const std::string& text) {
             s.kind = ref ? ScriptStep::Kind::WheelElement : ScriptStep::Kind::Wheel;
             if (!ref) {
                 s.points.push_back(p);
+            }
+        } else if (op == "midi") {
+            s.kind = ScriptStep::Kind::Midi;
+            for (size_t i = 1; i <= argc; ++i) {
+                const std::string& h = w[i];
+                unsigned v = 0;
+                const auto [p, ec] = std::from_chars(h.data(), h.data() + h.size(), v, 16);
+                if (h.size() != 2 || ec != std::errc() || p != h.data() + h.size()) {
+                    s.midi.clear();
+                    break;
+                }
+                s.midi.push_back(static_cast<std::uint8_t>(v));
+            }
+            // A status byte first, then data bytes (below 0x80).
+            const bool valid = !s.midi.empty() && s.midi.size() <= 3 && s.midi[0] >= 0x80 &&
+                               std::all_of(s.midi.begin() + 1, s.midi.end(),
+                                           [](std::uint8_t b) { return b < 0x80; });
+            if (!valid) {
+                return fail("midi needs one message as hex bytes, e.g. \"midi 90 40 7F\"");
             }
         } else if (op == "quit") {
             s.kind = ScriptStep::Kind::Quit;

@@ -1,6 +1,7 @@
 #pragma once
 // Scripted sessions: a text file of timed steps a user could take.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct ScriptStep {
         Key,
         Wheel,
         WheelElement,
+        Midi,
         Quit
     };
     Kind kind = Kind::Wait;            ///< The step.
@@ -33,6 +35,7 @@ struct ScriptStep {
     std::string name;                  ///< element, screen or screenshot name.
     std::vector<std::string> keys;     ///< key names, pressed in turn.
     float notches = 0;                 ///< wheel turn, notches (> 0 away from the user).
+    std::vector<std::uint8_t> midi;    ///< one MIDI message's bytes.
 };
 
 /// A parsed script, or the first error with its line number.

@@ -178,6 +178,10 @@ int runScriptSteps(HeadlessSession& session, const std::vector<ScriptStep>& step
                 session.wheel(e->rect().canvasRect().center(), {0, step.notches});
                 break;
             }
+            case Kind::Midi:
+                session.engine().midi().post(step.midi);
+                session.frame();
+                break;
             case Kind::Quit:
                 return 0;
         }

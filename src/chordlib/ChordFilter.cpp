@@ -4,6 +4,7 @@
 
 #include "chordlib/ChordGrid.h"
 #include "foundation/ChordDao.h"
+#include "foundation/NoteSpelling.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ScrollRect.h"
@@ -52,8 +53,11 @@ void ChordFilter::generateRootFilter() {
         return;
     for (size_t i = 0; i < rootFromData.size(); ++i) {
         engine::Element& item = makeItem(rootFilPreb, *rootParent);
-        if (engine::Text* t = itemText(item))
-            t->text = rootFromData[i];
+        // Shown in the user's spelling, both names where no key decides ("A#/B♭").
+        if (engine::Text* t = itemText(item)) {
+            const int pc = Util::NoteSpelling::pitchClass(rootFromData[i]);
+            t->text = pc < 0 ? rootFromData[i] : Util::NoteSpelling::rootLabel(pc);
+        }
         item.setName("Root_" + rootFromData[i]);  // scripts and tests reach items by name
         auto& root = item.getComponent<RootItem>() ? *item.getComponent<RootItem>()
                                                    : item.addComponent<RootItem>();
@@ -117,7 +121,10 @@ void ChordFilter::generateModFilter(const std::vector<std::string>& modFromData)
 void RootItem::rootBehavior(bool isRootChosen) {
     if (isRootChosen) {
         ChordFilter* filter = ChordFilter::Instance();
-        if (engine::Text* t = itemText(element()))
+        // The table's name, not the shown one ("C#", not "C#/D♭").
+        if (rootIndex >= 0 && size_t(rootIndex) < filter->rootFromData.size())
+            filter->chosenRoot = filter->rootFromData[size_t(rootIndex)];
+        else if (engine::Text* t = itemText(element()))
             filter->chosenRoot = t->text;
         if (rootIndex >= 0 && size_t(rootIndex) < filter->listModFromData.size())
             filter->generateModFilter(filter->listModFromData[size_t(rootIndex)]);

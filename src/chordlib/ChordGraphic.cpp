@@ -5,6 +5,7 @@
 
 #include "chordlib/CrdAddpanelLogic.h"
 #include "guitar/ChordCollectionPool.h"
+#include "guitar/CrdFingerGuide.h"
 #include "guitar/ResourceManager.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
@@ -19,6 +20,22 @@ float columnX(int stringIndex) {
 
 }  // namespace
 
+int ChordGraphic::bassPitchClass(const Chord& chord) {
+    for (int t : chord.GetRealNoteList())
+        if (t >= 0)
+            return (t + 37) % 12;  // tone t is MIDI note t + 37; the lowest string comes first
+    return -1;
+}
+
+std::string ChordGraphic::labelFor(const Chord& chord) {
+    static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const int bass = bassPitchClass(chord);
+    for (int pc = 0; pc < 12; ++pc)
+        if (chord.Root == names[pc] && bass >= 0 && bass != pc)
+            return chord.Full + "/" + names[bass];  // an inversion, named by its bass
+    return chord.Full;
+}
+
 void ChordGraphic::setCrdGraphic(const Chord& chord) {
     crdInGraphic = chord;
 
@@ -28,7 +45,7 @@ void ChordGraphic::setCrdGraphic(const Chord& chord) {
     frets = chord.FretNumbers();
     fingers = chord.FingerNumbers();
     if (nameLable != nullptr)
-        nameLable->text = chordName;
+        nameLable->text = labelFor(chord);
 
     // Mute marks over the muted strings, open marks over the open ones.
     for (engine::Element* m : muteLable)
@@ -77,25 +94,16 @@ void ChordGraphic::setCrdGraphic(const Chord& chord) {
 
     // One label per finger; a finger on several strings is a barre from its lowest string index
     // to the highest one it presses.
-    for (int f = 1; f <= 4; ++f) {
-        engine::Element* label = fingerLables[size_t(f - 1)];
-        if (label == nullptr)
-            continue;
-        const FingerSpan span = SpanOfFinger(fingers, f);
-        const int count = span.count, a = span.first, b = span.last;
-        if (count == 0) {
-            label->setActive(false);
-            continue;
-        }
-        label->setActive(true);
-        auto& r = label->rect();
-        if (count == 1)
+    showFingerLabels(fingerLables, fingers, [&](engine::Element& label, const FingerSpan& span) {
+        auto& r = label.rect();
+        const int a = span.first, b = span.last;
+        if (span.count == 1)
             r.setSize({kDotSize, kDotSize});
         else
             r.setSize({float(b - a) * kBarreStep + kDotSize, kDotSize});
         r.anchoredPosition = {columnX(a),
                               -kFretStep * float(frets[size_t(a)] - lowestFret) + kFretY0};
-    }
+    });
 
     if (toggle != nullptr)
         toggle->setIsOn(false);
@@ -190,7 +198,7 @@ void CrdGpraphAddButton::onTap() {
     } else {
         // The panel's chords are what a return saves, so they decide whether one more fits.
         if (panel->shownCount() >= CrdAddpanelLogic::kCapacity) {
-            engine::Log::info("满了");
+            engine::Log::info("The chord bar is full");
             return;
         }
         engine::Log::info("add chord: " + std::to_string(chord.Id));
@@ -199,7 +207,7 @@ void CrdGpraphAddButton::onTap() {
         graph.isCrdAdded = true;
         graph.paintAddButton(true);
     }
-    engine::Log::info("已选和弦" + std::to_string(list.size()));
+    engine::Log::info("Chords chosen: " + std::to_string(list.size()));
 }
 
 }  // namespace Controller

@@ -2,6 +2,7 @@
 // One chord diagram of the library's grid and the add button on it.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "foundation/Chord.h"
@@ -51,6 +52,10 @@ class ChordGraphic : public engine::Component {
     int lowestFret = 1;            ///< Fret number of the top fret row.
     bool isCrdAdded = false;       ///< The chord is on the add panel.
 
+    /// Pitch class (C = 0) of the chord's lowest sounding string, or -1 if none sounds.
+    static int bassPitchClass(const Chord& chord);
+    /// The diagram's name: `Full`, or for an inversion `Full` + "/" + its bass ("B/F#").
+    static std::string labelFor(const Chord& chord);
     /// Shows `chord`: marks, fret numbers, fingers; turns the toggle off; sets the button look.
     void setCrdGraphic(const Chord& chord);
     /// Toggle handler: on = show the add button, make the chord's voices and play it;

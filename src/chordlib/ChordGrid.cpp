@@ -1,5 +1,7 @@
 #include "chordlib/ChordGrid.h"
 
+#include <algorithm>
+
 #include "chordlib/ChordGraphic.h"
 #include "foundation/ChordDao.h"
 #include "platform/Engine.h"
@@ -16,6 +18,9 @@ ChordGrid* ChordGrid::Instance() {
 
 void ChordGrid::generatChordsByRoot(const std::string& chosenRoot, const std::string& chosenMod) {
     chordsInGrid = Dao::ChordDao::GetChordsByRootAndMode(chosenRoot, chosenMod);
+    // Root-position shapes first, the inversions after them, each in table order.
+    std::stable_partition(chordsInGrid.begin(), chordsInGrid.end(),
+                          [](const Chord& c) { return ChordGraphic::labelFor(c) == c.Full; });
     if (int(chordsInGrid.size()) != activeGraphCount || activeGraphCount == 0)
         setGraphPool();
     for (size_t i = 0; i < chordsInGrid.size() && i < graphicInGrid.size(); ++i)

@@ -22,7 +22,9 @@ CrdAddpanelLogic* CrdAddpanelLogic::Instance() {
 
 void CrdAddpanelLogic::setCrdsByCollection() {
     if (crdCollectonInLib == nullptr || crdCollectonInLib->chordItemCollections.empty()) {
-        engine::Log::info("必须从主页进，才能生成和弦panel的元素，不然报错");
+        engine::Log::info(
+            "The chord panel's items are made only when the library is entered from the Guitar "
+            "screen");
         return;
     }
     // Every chord of the bar gets an item, however long the bar (a progression can fill it
@@ -150,7 +152,7 @@ void crdInDeletBt::onTap() {
     CrdAddpanelLogic::Instance()->deletCrdOnPanel(chord);
     ChordFilter* filter = ChordFilter::Instance();
     ChordGrid::Instance()->generatChordsByRoot(filter->chosenRoot, filter->chosenMod);
-    engine::Log::info("选中的和弦还剩" + std::to_string(list.size()));
+    engine::Log::info("Chords still chosen: " + std::to_string(list.size()));
 }
 
 void GoGuitarFromCLib::act() {

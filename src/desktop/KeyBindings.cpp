@@ -5,6 +5,7 @@
 
 #include "desktop/KeyOverlay.h"
 #include "desktop/ListFocus.h"
+#include "desktop/MidiPlayer.h"
 #include "guitar/GuitarStringController.h"
 #include "guitar/PlayPatternLogic.h"
 #include "guitar/Strum.h"
@@ -14,6 +15,7 @@
 #include "patterns/ProgressionLogic.h"
 #include "platform/Engine.h"
 #include "platform/ScrollRect.h"
+#include "platform/StaticState.h"
 #include "platform/Toggle.h"
 #include "songgame/CrdGameController.h"
 
@@ -59,6 +61,10 @@ bool songRunning() {
 
 // Slot played last by Space or its key; Space starts it again.
 int lastSlot = 0;
+[[maybe_unused]] const bool kStaticsRegistered = engine::registerStaticReset([] {
+    lastSlot = 0;
+    KeyBindings::songSpace = nullptr;
+});
 
 }  // namespace
 
@@ -92,6 +98,7 @@ KeyBindings& KeyBindings::install() {
 void KeyBindings::awake() {
     focus_ = &element().addComponent<ListFocus>();
     overlay_ = &element().addComponent<KeyOverlay>();
+    element().addComponent<MidiPlayer>();
     handlerId_ = engine::Engine::current().keyboard().add(
         0, [this](const KeyEvent& key) { return handle(key); });
 }

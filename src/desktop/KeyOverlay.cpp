@@ -95,9 +95,8 @@ void KeyOverlay::awake() {
 }
 
 void KeyOverlay::update(float) {
-    // The start screen's terms and the intro pages keep their corner; F1 still works there.
-    const std::string& screen = engine::Engine::current().screens().currentName();
-    const bool want = screen != "Splash" && screen != "IntroPage";
+    // Only the Guitar screen has its top-right corner free; F1 works everywhere.
+    const bool want = engine::Engine::current().screens().currentName() == "Guitar";
     if (button_ != nullptr && button_->activeSelf() != want)
         button_->setActive(want);
 }

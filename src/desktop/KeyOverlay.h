@@ -18,7 +18,7 @@ class KeyOverlay : public engine::Component {
     void toggle() { show(!shown()); }  ///< F1 and "?".
 
     void awake() override;
-    /// Hides the button on the start screen, where it would cover the terms.
+    /// Shows the button on the Guitar screen only, where the corner is free.
     void update(float dt) override;
 
   private:

@@ -1,5 +1,6 @@
 #include "foundation/JsonRecord.h"
 
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -300,6 +301,65 @@ std::string ToJson(const R& record) {
     return toJsonValue(record).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+bool isHex4(std::string_view t, size_t at) {
+    if (at + 4 > t.size()) {
+        return false;
+    }
+    for (size_t i = at; i < at + 4; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(t[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+unsigned hex4(std::string_view t, size_t at) {
+    return unsigned(std::stoul(std::string(t.substr(at, 4)), nullptr, 16));
+}
+
+// `text` with every \uD800-\uDFFF escape that is not half of a pair replaced by \uFFFD;
+// "" when there is none (the common case costs one scan).
+std::string mendLoneSurrogates(std::string_view text) {
+    std::string out;
+    size_t copied = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '\\') {
+            continue;
+        }
+        if (text[i + 1] != 'u' || !isHex4(text, i + 2)) {
+            ++i;  // an escaped character, e.g. "\\" before a "u"
+            continue;
+        }
+        const unsigned c = hex4(text, i + 2);
+        bool lone = false;
+        size_t width = 6;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            const bool paired = i + 12 <= text.size() && text[i + 6] == '\\' &&
+                                text[i + 7] == 'u' && isHex4(text, i + 8) &&
+                                hex4(text, i + 8) >= 0xDC00 && hex4(text, i + 8) <= 0xDFFF;
+            lone = !paired;
+            width = paired ? 12 : 6;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            lone = true;
+        }
+        if (lone) {
+            out.append(text.substr(copied, i - copied));
+            out += "\\ufffd";
+            copied = i + 6;
+        }
+        i += width - 1;
+    }
+    if (copied == 0) {
+        return {};
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+}  // namespace
+
 template <class R>
 std::optional<R> FromJson(std::string_view text, std::string_view source, JsonReadReport* report) {
     JsonReadReport local;
@@ -314,7 +374,10 @@ std::optional<R> FromJson(std::string_view text, std::string_view source, JsonRe
         return std::nullopt;
     }
     try {
-        const Json j = Json::parse(text);
+        // A lone surrogate escape ("\ud800", which no UTF-8 holds) costs only its character,
+        // not the whole file.
+        const std::string mended = mendLoneSurrogates(text);
+        const Json j = Json::parse(mended.empty() ? text : std::string_view(mended));
         R record{};
         Problems problems;
         fromJsonValue(j, record, problems, "");

@@ -39,7 +39,8 @@ class MonoSingleton : public engine::Component {
         }
         if (m_Instance == nullptr) {
             const std::string name = T::typeName;
-            engine::Log::warning("No instance of " + name + ", a temporary one is created.");
+            // Expected on first use of a screen's singleton: information, not a warning.
+            engine::Log::info("No instance of " + name + ", a temporary one is created.");
             isTemporaryInstance = true;
             engine::Element& holder = engine::Engine::current().screens().currentRoot().createChild(
                 "Temp Instance of " + name);

@@ -17,6 +17,20 @@ constexpr int kFretColumns = 5;
 
 }  // namespace
 
+void showFingerLabels(const std::array<engine::Element*, 4>& labels,
+                      const std::array<int, 6>& fingers,
+                      const std::function<void(engine::Element&, const FingerSpan&)>& place) {
+    for (int f = 1; f <= 4; ++f) {
+        engine::Element* label = labels[size_t(f - 1)];
+        if (label == nullptr)
+            continue;
+        const FingerSpan span = SpanOfFinger(fingers, f);
+        label->setActive(span.count > 0);
+        if (span.count > 0)
+            place(*label, span);
+    }
+}
+
 void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
     chodInGraph = chord;
     frets = chord.FretNumbers();
@@ -44,22 +58,13 @@ void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
             fretLables[j]->text = std::to_string(lowestFret + int(j));
 
     auto& resources = engine::Engine::current().resources();
-    for (int f = 1; f <= 4; ++f) {
-        engine::Element* label = fingerLables[size_t(f - 1)];
-        if (label == nullptr)
-            continue;
-        const FingerSpan span = SpanOfFinger(fingers, f);
-        const int count = span.count, a = span.first, b = span.last;
-        if (count == 0) {
-            label->setActive(false);
-            continue;
-        }
-        label->setActive(true);
-        auto& r = label->rect();
+    showFingerLabels(fingerLables, fingers, [&](engine::Element& label, const FingerSpan& span) {
+        auto& r = label.rect();
+        const int a = span.first, b = span.last;
         const float y = float(a) * -kRowStep + kRowOffset;
         const float column = float(frets[size_t(a)] - lowestFret);
-        auto* image = label->getComponent<engine::Image>();
-        if (count == 1) {
+        auto* image = label.getComponent<engine::Image>();
+        if (span.count == 1) {
             r.setSize({kLabelSize, kLabelSize});
             r.anchoredPosition = {column * -kDotColumnStep + kFirstColumn, y};
             if (image != nullptr)
@@ -72,7 +77,7 @@ void CrdFingerGuide::setCrdGraphic(const Chord& chord) {
             if (image != nullptr)
                 image->picture = resources.picture("Images/FingerBarre");
         }
-    }
+    });
 }
 
 void CrdFingerGuide::onDestroy() {

@@ -2,6 +2,7 @@
 // The finger guide panel "CrdGraphic": fret numbers and one label per finger of a chord.
 
 #include <array>
+#include <functional>
 
 #include "foundation/Chord.h"
 #include "platform/Component.h"
@@ -9,6 +10,13 @@
 #include "platform/Text.h"
 
 namespace Controller {
+
+/// Shows the label of each finger 1..4 that presses a string in `fingers` (index 0 = string 6)
+/// and hides the others; `place` sizes and places each shown label (a span of more than one
+/// string is a barre). Used by every chord diagram.
+void showFingerLabels(const std::array<engine::Element*, 4>& labels,
+                      const std::array<int, 6>& fingers,
+                      const std::function<void(engine::Element&, const FingerSpan&)>& place);
 
 /// Draws the fingering of a chord. Label positions are in the panel's own units: the labels
 /// are anchored at the panel's pivot and have their pivot at their top centre.

@@ -83,6 +83,13 @@ engine::Routine PlayPatternLogic::PlayCore() {
     // Steps sit on a grid counted from one anchor, never on summed frame times, so a late
     // frame delays nothing that follows. A new `_delta` (SetPattern while playing) re-anchors
     // the grid at the step that reads it.
+    // Counted while its frame lives: a routine ended, stopped or cut by hiding alike.
+    struct Running {
+        Running() { ++runningPlayers; }
+        ~Running() { --runningPlayers; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running;
     double anchor = now();
     // The count-in: the bar's beats clicked, step 0 one bar later, on the same grid.
     if (const double countIn = countInSeconds(); countIn > 0 && onBeat) {

@@ -30,6 +30,8 @@ class PlayPatternLogic : public engine::Component {
     static inline std::function<int()> countInBars;
     /// Called when a player starts, so a tempo display can show its bpm and time signature.
     static inline std::function<void(const PlayPatternLogic&)> onStart;
+    /// Playback routines running now, over all players (the practice time counts them).
+    static inline int runningPlayers = 0;
 
     int _bpm = 0;                              ///< The tempo played, beats per minute.
     int _beatPerNote = 0;                      ///< `beat` div 10: the note value one beat counts.

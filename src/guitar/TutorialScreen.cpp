@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/UiTexts.h"
 #include "guitar/Tutorial.h"
 #include "platform/Engine.h"
 #include "widgets/FollowAlpha.h"
@@ -16,11 +17,6 @@ using engine::Element;
 constexpr engine::Color kClear{1, 1, 1, 0};
 // Centre heights of strings 6..1 as on the "Guitar" screen, canvas units from the centre.
 constexpr float kStringY[6] = {170, 46, -78, -202, -326, -450};
-
-constexpr const char* kJamCaption =
-    "Tap a string to pluck it, or slide across the strings to strum.";
-constexpr const char* kAddCaption =
-    "Tap + to add chords to your chord bar, and patterns that play them for you.";
 
 void strings(Element& root) {
     for (int i = 0; i < 6; ++i) {
@@ -52,22 +48,23 @@ void buildTutorialScreen(Element& root) {
     t.tap1 = &ui::image(root, "tap1", "Images/IntroHit", {-420, kStringY[1]}, {130, 130}, kClear);
     t.tap2 = &ui::image(root, "tap2", "Images/IntroHit", {-140, kStringY[3]}, {130, 130}, kClear);
     t.arrow = &ui::image(root, "arrow", "Images/IntroStrumArrow", {330, -140}, {150, 560}, kClear);
-    t.subTitle1 =
-        &ui::text(root, "subTitle1", kJamCaption, 46, {0, 400}, {1500, 130}, ui::kLight, true);
+    t.subTitle1 = &ui::text(root, "subTitle1", Util::uiText(Util::UiText::JamCaption), 46, {0, 400},
+                            {1500, 130}, ui::kLight, true);
     // The add hint: the chord bar's add button and the pattern panel's.
     t.addBt1 =
         &ui::image(root, "addBt1", "Images/TutorialAddChord", {-220, 310}, {150, 150}, kClear);
     t.addBt2 =
         &ui::image(root, "addBt2", "Images/TutorialAddPattern", {220, 310}, {150, 150}, kClear);
-    labelUnder(*t.addBt1, "Add chords");
-    labelUnder(*t.addBt2, "Add patterns");
-    t.subTitle2 =
-        &ui::text(root, "subTitle2", kAddCaption, 46, {0, 450}, {1500, 130}, ui::kTeal, true);
+    labelUnder(*t.addBt1, Util::uiText(Util::UiText::AddChords));
+    labelUnder(*t.addBt2, Util::uiText(Util::UiText::AddPatterns));
+    t.subTitle2 = &ui::text(root, "subTitle2", Util::uiText(Util::UiText::AddCaption), 46, {0, 450},
+                            {1500, 130}, ui::kTeal, true);
     t.subTitle2->color.a = 0;
 
     // Between the captions and the top string, where it covers no string.
-    engine::Button& got = ui::button(root, "gotBt", "Images/ButtonTeal", "Got it", {680, 262},
-                                     {400, 100}, ui::kInk, 42);
+    engine::Button& got =
+        ui::button(root, "gotBt", "Images/ButtonTeal", Util::uiText(Util::UiText::GotIt),
+                   {680, 262}, {400, 100}, ui::kInk, 42);
     t.gotBt = got.element().getComponent<engine::Image>();
     t.gotBt->color.a = 0;
     t.gotBt_bt = &got;

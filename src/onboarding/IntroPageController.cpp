@@ -1,5 +1,9 @@
 #include "onboarding/IntroPageController.h"
 
+#include <cmath>
+
+#include "foundation/UiTexts.h"
+
 #include "foundation/flow/SceneController.h"
 #include "onboarding/IntroActors.h"
 #include "onboarding/IntroTexts.h"
@@ -77,6 +81,28 @@ void IntroPageController::awake() {
     lookUpBlock();
     systemLang = engine::Engine::current().device().systemLanguage();
     putPage1Texts();
+    if (Util::isRightToLeft(systemLang))
+        mirrorForRightToLeft();
+}
+
+void IntroPageController::mirrorForRightToLeft() {
+    // Read from the right: the title and each line's text set flush right (wrapped lines too),
+    // each bullet on the right of its line.
+    if (Title != nullptr)
+        Title->alignment = engine::TextAlign::MiddleRight;
+    for (engine::Element* line : {desc1, desc2, desc3}) {
+        if (line == nullptr)
+            continue;
+        for (const auto& child : line->children()) {
+            engine::RectTransform& r = child->rect();
+            const float x = std::abs(r.anchoredPosition.x);
+            r.anchorMin = r.anchorMax = {1, 0.5f};
+            r.pivot = {1 - r.pivot.x, r.pivot.y};
+            r.anchoredPosition.x = -x;
+            if (auto* text = child->getComponent<engine::Text>())
+                text->alignment = engine::TextAlign::MiddleRight;
+        }
+    }
 }
 
 void IntroPageController::start() {

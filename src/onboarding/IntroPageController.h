@@ -94,6 +94,8 @@ class IntroPageController : public engine::Component {
   private:
     void lookUpBlock();
     void putPage1Texts();
+    /// Sets the text block to read from the right (bullets right, lines flush right).
+    void mirrorForRightToLeft();
     void slideLineIn(engine::RectTransform* rect, engine::Text* text, engine::Image* dot);
 };
 

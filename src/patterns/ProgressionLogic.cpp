@@ -147,6 +147,15 @@ void ProgressionCell::finish() {
     Logic::ChordCollectionLogic::EndSounding(!panelOpen);
 }
 
+void ProgressionCell::showTempo() {
+    if (tempoText == nullptr)
+        return;
+    // The practice tempo, where one is chosen, is the one the progression plays at.
+    const int chosen = Logic::PlayPatternLogic::tempoOverride;
+    if (const auto pattern = getPattern(patType, patIdx))
+        tempoText->text = std::to_string(chosen > 0 ? chosen : pattern->bpm) + " BPM";
+}
+
 void ProgressionCell::addProgression(const std::string& name) {
     std::vector<Chord> chords;
     for (int id : cids) {
@@ -256,9 +265,7 @@ void ProgressionLogic::generateProgressions() {
         cell->mother = this;
         if (player != nullptr)
             cell->cpgPlayer = player;
-        if (cell->tempoText != nullptr)
-            if (const auto pattern = cell->getPattern(p.patType, p.patIdx))
-                cell->tempoText->text = std::to_string(pattern->bpm) + " BPM";
+        cell->showTempo();
         if (cell->playBt != nullptr)
             cell->playBt->addListener([cell] { cell->playProgression(); });
         if (cell->addBt != nullptr)

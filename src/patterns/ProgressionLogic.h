@@ -50,6 +50,8 @@ class ProgressionCell : public engine::Component {
     void stopPlaying();
     /// True while this progression plays.
     bool isPlaying() const;
+    /// Shows the tempo it plays at in its tempo text.
+    void showTempo();
 
   private:
     void sound(size_t i);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -28,6 +29,11 @@ class Device {
         return false;
     }
     virtual bool fullscreen() const { return false; }  ///< True while the app fills the screen.
+    /// Names of the sound output (or, with `capture`, input) devices; empty where unknown.
+    virtual std::vector<std::string> audioDevices(bool capture) const {
+        (void)capture;
+        return {};
+    }
 };
 
 /// English name of a language for an ISO 639-1 code or locale ("de", "pt_BR"); "Unknown" if none.

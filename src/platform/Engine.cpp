@@ -48,6 +48,8 @@ void Engine::forgetElement(const Element* e) {
 void Engine::tick(float realDt) {
     inFrame_ = true;
     clock_.advance(realDt);
+    // MIDI arrives on its own threads; it is acted on here, on the main thread, in the frame.
+    midi_.deliver();
     // Components added during this frame join on the next one.
     std::vector<Component*> comps;
     for (Element* root : screens_.roots())

@@ -8,6 +8,7 @@
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Keyboard.h"
+#include "platform/MidiIn.h"
 #include "platform/Resources.h"
 #include "platform/Screens.h"
 #include "platform/StoreReview.h"
@@ -32,6 +33,7 @@ class Engine {
     Screens& screens() { return screens_; }        ///< Loaded screen and kept-alive elements.
     Input& input() { return input_; }              ///< Pointer routing and the wheel.
     Keyboard& keyboard() { return keyboard_; }     ///< Key presses to the app's bindings.
+    MidiIn& midi() { return midi_; }               ///< MIDI messages to the app's bindings.
     Resources& resources() { return resources_; }  ///< Packaged resources.
     AudioBackend& audio() { return *audio_; }      ///< Voices.
     Device& device() { return *device_; }          ///< Device services.
@@ -69,6 +71,7 @@ class Engine {
     Screens screens_;
     Input input_;
     Keyboard keyboard_;
+    MidiIn midi_;
     bool inFrame_ = false, quit_ = false, animating_ = false;
 };
 

@@ -33,6 +33,9 @@ class Image : public Component {
     std::optional<Gradient> gradient;  ///< Optional two-colour gradient effect.
     bool raycastTarget = true;         ///< Takes pointer hits.
     bool preserveAspect = false;       ///< Fit the picture inside the rect keeping its aspect.
+    /// In a mirrored view the picture is drawn mirrored too (an instrument's body, a fretboard);
+    /// otherwise pictures keep their own orientation there, as text does.
+    bool mirrors = false;
     /// Sets the element's size to the picture's natural size.
     void setNativeSize();
     /// Colour the backend draws (color * tint).

@@ -1,16 +1,28 @@
 #include "platform/Log.h"
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 
 namespace engine {
 
 namespace {
+// The file copy starts afresh past this size, the previous one kept as NAME.1.
+constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
 struct State {
     std::mutex mutex;
     std::vector<LogLine> lines;
     bool echo = true;
+    std::string file;
+    std::ofstream out;
+    std::uintmax_t written = 0;
 };
+constexpr const char* kTags[] = {"info", "warning", "error"};
 State& state() {
     static State s;
     return s;
@@ -19,9 +31,24 @@ void add(LogLevel level, std::string_view text) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.lines.push_back({level, std::string(text)});
+    if (!s.echo && !s.out.is_open()) {
+        return;
+    }
+    const std::string line = Log::stamped(level, text);
     if (s.echo) {
-        static constexpr const char* tags[] = {"info", "warning", "error"};
-        std::cerr << '[' << tags[int(level)] << "] " << text << '\n';
+        std::cerr << line << '\n';
+    }
+    if (s.out.is_open()) {
+        if (s.written > kMaxFileBytes) {
+            s.out.close();
+            std::error_code ec;
+            std::filesystem::rename(s.file, s.file + ".1", ec);
+            s.out.open(s.file, std::ios::trunc);
+            s.written = 0;
+        }
+        s.out << line << '\n';
+        s.out.flush();
+        s.written += line.size() + 1;
     }
 }
 }  // namespace
@@ -60,6 +87,36 @@ bool Log::contains(LogLevel level, std::string_view text) {
         if (l.level == level && l.text.find(text) != std::string::npos)
             return true;
     return false;
+}
+
+std::string Log::stamped(LogLevel level, std::string_view text) {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    const long ms = long(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[40];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03ld", ms);
+    return std::string(stamp) + millis + " [" + kTags[int(level)] + "] " + std::string(text);
+}
+
+bool Log::setFile(const std::string& file) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.out.close();
+    s.file = file;
+    s.written = 0;
+    if (file.empty()) {
+        return true;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    s.written = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;
+    s.out.open(file, std::ios::app);
+    return s.out.is_open();
 }
 
 void Log::setEcho(bool echo) {

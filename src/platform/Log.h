@@ -28,6 +28,13 @@ class Log {
     static bool contains(std::string_view text);  ///< True if any line contains text.
     static bool contains(LogLevel level, std::string_view text);  ///< Same, for one severity.
     static void setEcho(bool echo);  ///< Also print lines to stderr (default on).
+    /// Also appends every line, stamped, to `file` (its folder made if missing); the file is
+    /// started afresh beside a copy of the previous one (NAME.1) once it passes 1 MB. "" stops.
+    /// False if it cannot be opened.
+    static bool setFile(const std::string& file);
+    /// A line as printed: local date and time to the millisecond, the level, the text
+    /// ("2026-12-24 17:20:01.123 [warning] ...").
+    static std::string stamped(LogLevel level, std::string_view text);
     /// `text` made safe for one log line: printable ASCII and valid UTF-8 kept, quotes,
     /// backslashes and every other byte escaped (\n, \t, \xHH), cut after `maxBytes` input
     /// bytes with a note. For anything that comes from a file or the user.

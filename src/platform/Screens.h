@@ -60,6 +60,10 @@ class Screens {
         out.insert(out.end(), more.begin(), more.end());
         return out;
     }
+    /// Shows every screen mirrored left to right (the left-handed view): backends draw and take
+    /// pointers mirrored; the layout itself does not change.
+    void setMirrored(bool on) { mirrored_ = on; }
+    bool mirrored() const { return mirrored_; }  ///< True while the view is mirrored.
     /// Both roots in drawing order (the screen, then the kept-alive elements on top).
     std::vector<Element*> roots() const { return {current_.get(), persistent_.get()}; }
     bool switchPending() const;  ///< True if a switch will happen at a frame end.
@@ -76,6 +80,7 @@ class Screens {
     std::string pendingNow_;
     std::shared_ptr<AsyncLoad> pendingAsync_;
     long loads_ = 0;
+    bool mirrored_ = false;
 };
 
 }  // namespace engine

@@ -9,10 +9,13 @@ namespace Practice {
 
 /// One finished play (a record of the history file).
 struct PlayRecord {
-    int ID = -1;            ///< The song's ID.
+    /// `ID` of an entry that holds time spent on patterns and progressions, not a song.
+    static constexpr int kPatternsID = -1;
+
+    int ID = -1;            ///< The song's ID (kPatternsID: pattern time).
     std::string name;       ///< The song's title.
     std::int64_t time = 0;  ///< When it ended, seconds since 1970 (UTC).
-    int tempo = 100;        ///< Tempo played, percent.
+    int tempo = 100;        ///< Tempo played, percent (pattern time: the chosen bpm, 0 = own).
     bool wait = false;      ///< Played in wait mode.
     int hits = 0;           ///< Notes hit.
     int total = 0;          ///< Notes of the song.

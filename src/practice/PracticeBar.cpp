@@ -8,8 +8,10 @@
 #include "patterns/ProgressionLogic.h"
 #include "platform/Engine.h"
 #include "practice/Metronome.h"
+#include "practice/PlayHistory.h"
 #include "practice/PracticeSettings.h"
 #include "practice/PracticeUi.h"
+#include "practice/ProgressView.h"
 
 namespace Practice {
 namespace {
@@ -18,6 +20,10 @@ namespace {
 constexpr int kMarks[] = {40,  42,  44,  46,  48,  50,  52,  54,  56,  58,  60,  63,  66,
                           69,  72,  76,  80,  84,  88,  92,  96,  100, 104, 108, 112, 116,
                           120, 126, 132, 138, 144, 152, 160, 168, 176, 184, 192, 200, 208};
+
+// Shorter runs (a preview, a slot tapped by mistake) are not practice worth charting.
+constexpr double kMinPatternSeconds = 5;
+constexpr double kPatternFlushSeconds = 60;
 
 PracticeBar*& activeBar() {
     static PracticeBar* b = nullptr;
@@ -93,6 +99,9 @@ void PracticeBar::toggleLoop() {
 
 void PracticeBar::refresh() {
     const auto& s = PracticeSettingsDao::Get();
+    if (progressions != nullptr)
+        for (Controller::ProgressionCell* cell : progressions->cells)
+            cell->showTempo();
     const std::string sig = timeSignature(lastBeatCode_);
     if (tempoText != nullptr) {
         if (s.patternBpm > 0)
@@ -127,8 +136,30 @@ void PracticeBar::awake() {
     };
 }
 
+void PracticeBar::keepPatternTime() {
+    if (patternSeconds_ >= kMinPatternSeconds) {
+        PlayRecord r;
+        r.ID = PlayRecord::kPatternsID;
+        r.name = "Patterns and progressions";
+        r.time = calendarNow();
+        r.tempo = PracticeSettingsDao::Get().patternBpm;
+        r.seconds = patternSeconds_;
+        PlayHistory::Append(r);
+    }
+    patternSeconds_ = 0;
+}
+
 void PracticeBar::update(float dt) {
     (void)dt;
+    // Kept when the patterns stop, and every minute while they play, so leaving the app or the
+    // screen mid-pattern loses less than a minute (nothing is written while the app shuts down).
+    if (Logic::PlayPatternLogic::runningPlayers > 0) {
+        patternSeconds_ += engine::Engine::current().clock().unscaledDeltaTime();
+        if (patternSeconds_ >= kPatternFlushSeconds)
+            keepPatternTime();
+    } else if (patternSeconds_ > 0) {
+        keepPatternTime();
+    }
     if (strip == nullptr)
         return;
     const bool hide = shown(songPanel) || shown(gameLane) || shown(results);
@@ -188,6 +219,8 @@ void buildPracticeBar(engine::Element& root) {
     loop.addListener([&bar] { bar.toggleLoop(); });
     bar.loopText = ui::labelOf(loop);
 
+    if (engine::Element* area = root.find("ProgressionArea"))
+        bar.progressions = area->getComponent<Controller::ProgressionLogic>();
     bar.songPanel = root.find("SongPanel");
     bar.gameLane = root.find("GameLane");
     bar.results = root.find("ResultDialog");

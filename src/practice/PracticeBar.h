@@ -12,6 +12,9 @@
 namespace Logic {
 class PlayPatternLogic;
 }
+namespace Controller {
+class ProgressionLogic;
+}
 
 namespace Practice {
 
@@ -26,6 +29,8 @@ class PracticeBar : public engine::Component {
     engine::Element* songPanel = nullptr;  ///< Shown song panel hides the strip.
     engine::Element* gameLane = nullptr;   ///< Shown game field hides the strip.
     engine::Element* results = nullptr;    ///< Shown results hide the strip.
+    /// The progression panel, whose cells show the tempo they play at.
+    Controller::ProgressionLogic* progressions = nullptr;
 
     /// The tempo marks of a metronome, bpm (40 .. 208).
     static const int* tempoMarks(int* count);
@@ -51,14 +56,21 @@ class PracticeBar : public engine::Component {
     void awake() override;
     /// Shows the settings in the texts.
     void start() override { refresh(); }
-    /// Hides the strip while the song panel, the game or its results are shown.
+    /// Hides the strip while the song panel, the game or its results are shown; counts the time
+    /// patterns play and keeps it when they stop (and each minute while they play).
     void update(float dt) override;
     /// Unhooks the display.
     void onDestroy() override;
 
+    /// Seconds patterns and progressions have played since the last entry in the history.
+    double patternSeconds() const { return patternSeconds_; }
+    /// Puts the pattern time played so far into the history (at least 5 s), as one entry.
+    void keepPatternTime();
+
   private:
-    int lastBpm_ = 0;        // bpm of the last pattern started
-    int lastBeatCode_ = 44;  // its beat code
+    double patternSeconds_ = 0;  // time while any pattern player ran
+    int lastBpm_ = 0;            // bpm of the last pattern started
+    int lastBeatCode_ = 44;      // its beat code
 };
 
 /// Builds the strip, the metronome voices and their controllers under the "Guitar" screen's

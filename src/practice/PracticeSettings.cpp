@@ -111,6 +111,7 @@ void ResetPracticeStatics() {
     Logic::PlayPatternLogic::onBeat = nullptr;
     Logic::PlayPatternLogic::countInBars = nullptr;
     Logic::PlayPatternLogic::onStart = nullptr;
+    Logic::PlayPatternLogic::runningPlayers = 0;
     Controller::ProgressionLogic::loopPlay = false;
     desktop::KeyBindings::songSpace = nullptr;
 }

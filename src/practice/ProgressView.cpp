@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -43,6 +44,8 @@ ProgressSummary ProgressSummary::of(const std::vector<PlayRecord>& plays, std::i
         if (age < 0 || age >= kDays)
             continue;
         s.minutes[size_t(kDays - 1 - age)] += p.seconds / 60;
+        if (p.ID == PlayRecord::kPatternsID)
+            continue;  // practice time, not a song
         ++s.plays;
         SongLine& line = songs[{p.ID, p.name}];
         line.name = p.name;
@@ -71,8 +74,8 @@ void ProgressView::start() {
         total += m;
     if (engine::Element* screen = element().find("ProgressSummary")) {
         char b[96];
-        std::snprintf(b, sizeof b, "%d plays, %.0f minutes in the last 30 days", summary_.plays,
-                      total);
+        std::snprintf(b, sizeof b, "%d play%s, %.0f minute%s in the last 30 days", summary_.plays,
+                      summary_.plays == 1 ? "" : "s", total, std::lround(total) == 1 ? "" : "s");
         screen->getComponent<engine::Text>()->text = b;
     }
     for (size_t i = 0; i < songRows.size(); ++i) {
@@ -86,7 +89,8 @@ void ProgressView::start() {
             t->text = line.name;
         if (auto* t = textOf(row, "SongBest")) {
             char b[48];
-            std::snprintf(b, sizeof b, "%.0f %% · %d plays", line.best * 100, line.plays);
+            std::snprintf(b, sizeof b, "%.0f %% · %d play%s", line.best * 100, line.plays,
+                          line.plays == 1 ? "" : "s");
             t->text = b;
         }
         if (engine::Element* bar = row->find("SongBar"))

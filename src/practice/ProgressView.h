@@ -15,7 +15,7 @@ namespace Practice {
 /// What the charts show, from the history.
 struct ProgressSummary {
     static constexpr int kDays = 30;  ///< Days the chart covers, today last.
-    std::vector<double> minutes;      ///< Minutes played per day, oldest first (kDays).
+    std::vector<double> minutes;      ///< Minutes of songs and patterns per day, oldest first.
     /// One song played in those days: its title, plays, best accuracy (0..1).
     struct SongLine {
         std::string name;
@@ -23,7 +23,7 @@ struct ProgressSummary {
         double best = 0;
     };
     std::vector<SongLine> songs;  ///< Most played first.
-    int plays = 0;                ///< Plays in those days.
+    int plays = 0;                ///< Song plays in those days.
 
     /// The summary of `plays` for the kDays UTC days that end with the day of `now` (s since 1970).
     static ProgressSummary of(const std::vector<PlayRecord>& plays, std::int64_t now);

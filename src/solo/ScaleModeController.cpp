@@ -1,8 +1,10 @@
 #include "solo/ScaleModeController.h"
 
+#include "foundation/NoteSpelling.h"
 #include "platform/Engine.h"
 #include "platform/Text.h"
 #include "solo/SoloNoteObj.h"
+#include "solo/SoloProducer.h"
 
 namespace Controller {
 
@@ -63,7 +65,11 @@ void ScaleModeController::initToneList() {
         return;
     const auto& names = keyNames();
     for (size_t i = 0; i < names.size(); ++i) {
-        ToneCell* cell = makeCell<ToneCell>(toneCellPreb, *ToneListRect, names[i], int(i));
+        // Keys are listed by the user's spelling ("A#/B♭" when both are named).
+        const std::string label =
+            i == 0 ? names[i]
+                   : Util::NoteSpelling::rootLabel(Util::NoteSpelling::pitchClass(names[i]));
+        ToneCell* cell = makeCell<ToneCell>(toneCellPreb, *ToneListRect, label, int(i));
         if (cell->bt != nullptr)
             cell->bt->addListener([cell] { cell->chooseTone(); });
         toneCells.push_back(cell);
@@ -124,7 +130,25 @@ void ScaleModeController::chooseScale(int s) {
     changeFret();
 }
 
+void ScaleModeController::spellingKey(int& keyPc, bool& minor) const {
+    keyPc = -1;
+    minor = false;
+    if (chossenToneIdx <= 0 || size_t(chossenToneIdx) >= keyNames().size())
+        return;
+    keyPc = Util::NoteSpelling::pitchClass(keyNames()[size_t(chossenToneIdx)]);
+    if (choosenScaleIdx > 0 && size_t(choosenScaleIdx) < scaleData.size())
+        minor = Util::NoteSpelling::minorScale(scaleData[size_t(choosenScaleIdx)].scaleName);
+}
+
+void ScaleModeController::respellNotes() {
+    for (SoloString& s : strings)
+        for (SoloNoteObj* n : s.noteObjs)
+            if (n != nullptr && n->toneName != nullptr)
+                n->toneName->text = SoloProducer::boundNoteName(n->momStr - 1, n->fretDegree);
+}
+
 void ScaleModeController::changeFret() {
+    respellNotes();
     nameScale();
     const bool scaleKnown = choosenScaleIdx > 0 && size_t(choosenScaleIdx) < scaleData.size();
     const bool keyKnown = chossenToneIdx > 0 && size_t(chossenToneIdx) < keyNames().size();

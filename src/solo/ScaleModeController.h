@@ -55,6 +55,11 @@ class ScaleModeController : public engine::Component {
     void chooseScale(int s);  ///< A scale row's click: keeps the key consistent, redraws.
     /// Redraws the fretboard (the chosen scale, or free play) and names it in "ScaleCaption".
     void changeFret();
+    /// The chosen key as pitch class (-1 for none or "Free") and whether its scale is minor, for
+    /// spelling note names.
+    void spellingKey(int& keyPc, bool& minor) const;
+    /// Names every note of the fretboard again in the chosen key's spelling.
+    void respellNotes();
     /// Marks `scale` from the key named `tone` on all six strings.
     void ShowScaleFret(const Scale& scale, const std::string& tone);
     void switchScaleBank();  ///< The bank button's click: closes an open bank, else opens it.

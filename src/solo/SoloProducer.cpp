@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/CatalogueDao.h"
+#include "foundation/NoteSpelling.h"
 #include "foundation/UserDao.h"
 #include "foundation/flow/SceneController.h"
 #include "guitar/ResourceManager.h"
@@ -111,7 +112,20 @@ std::string SoloProducer::boundNoteName(int row, int fretDegree) {
     int p = 0;
     while (kChromatic[size_t(p)] != std::string(kOpenNames[size_t(row)]))
         ++p;
-    return kChromatic[size_t((p + fretDegree) % 12)];
+    // The key chosen on the screen, if any, decides between sharps and flats.
+    int key = -1;
+    bool minor = false;
+    if (engine::Engine::currentOrNull() != nullptr)
+        if (auto* scales = engine::Engine::current().screens().findComponent<ScaleModeController>())
+            scales->spellingKey(key, minor);
+    return Util::NoteSpelling::name(p + fretDegree, key, minor);
+}
+
+int SoloProducer::pitchClassOf(int row, int fretDegree) {
+    if (!validRow(row) || fretDegree < 0)
+        return -1;
+    // Tone t sounds MIDI note t + 37.
+    return (kOpenTones[size_t(row)] + fretDegree + 37) % 12;
 }
 
 void SoloProducer::setFretPos(float value) {

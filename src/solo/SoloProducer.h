@@ -41,6 +41,8 @@ class SoloProducer : public engine::Component {
     static engine::AudioSource* boundAudio(int row, int fretDegree);
     /// The sharp name of row `row` (0..5) at `fretDegree` ("E", "F", ..., "D#").
     static std::string boundNoteName(int row, int fretDegree);
+    /// Pitch class (0 = C) of fret `fretDegree` on row `row` (0 = the lowest string); -1 if none.
+    static int pitchClassOf(int row, int fretDegree);
     /// The slider's action: the fretboard's local x becomes value x 520.
     void setFretPos(float value);
     /// The home button's action: loads "Guitar" at once.

@@ -1,6 +1,8 @@
 #include "solo/SoloString.h"
 
+#include "foundation/NoteSpelling.h"
 #include "solo/SoloNoteObj.h"
+#include "solo/SoloProducer.h"
 
 namespace Controller {
 
@@ -33,9 +35,12 @@ void SoloString::SetScale(const Scale& scale, const std::string& tone) {
 
 int SoloString::FindKeyTone(const std::string& tone) {
     int lowest = kNoKeyTone;
+    // By pitch, not by the shown name: the names follow the user's spelling (E♭ for D#).
+    const int key = Util::NoteSpelling::pitchClass(tone);
     for (size_t f = 0; f < noteObjs.size(); ++f) {
         SoloNoteObj* n = noteObjs[f];
-        if (n->toneName == nullptr || n->toneName->text != tone)
+        if (n->toneName == nullptr || key < 0 ||
+            SoloProducer::pitchClassOf(n->momStr - 1, n->fretDegree) != key)
             continue;
         n->changeKeyNotePic();
         n->noteOn();

@@ -85,8 +85,9 @@ Element& buildGameField(Element& root) {
     auto& labels = field.addComponent<Controller::NoteLabels>();
     labels.controller = &game;
     labels.spwaner = &spawner;
-    // The coming chord above the strings, right of the hit line.
-    labels.build(root, {-230, 395});
+    // The coming chord above the strings at the right, clear of the practice bar.
+    labels.build(root, {600, 325});
+    labels.diagram->rect().localScale = {0.7f, 0.7f, 1};
     // Notes due at x = -2.24 * noteSpeed from the field's edge have their centre on the line.
     spawner.noteSpeed = (engine::kCanvasSize.x - kSongHitLineX + kFieldScale * kPickSize / 2) /
                         (Controller::CrdGameController::kLookAhead * kFieldScale);

@@ -41,10 +41,9 @@ double HitMatcher::touchOffset() const {
         return 0;
     // In samples on the untruncated clock: a whole-sample clock truncating towards zero leaned
     // the window one way.
-    const double d =
-        (double(controller->leadInTime) + double(controller->timePass)) *
-            double(controller->SampleRate) -
-        double(latestNoteObj->playTimeInSample);
+    const double d = (double(controller->leadInTime) + double(controller->timePass)) *
+                         double(controller->SampleRate) -
+                     double(latestNoteObj->playTimeInSample);
     return d / controller->samplesPerRealSecond() - double(controller->inputLatency);
 }
 

@@ -93,13 +93,23 @@ void MelodyVoice::update(float dt) {
             voiceFor(e.payload - GameDJ::kPayloadOffset);  // made before the first note
     }
     lastPass_ = controller->timePass;
+    if (controller->isPaused) {
+        // The tune holds its breath with the strings and the bass.
+        if (!silenced_)
+            for (auto& [t, v] : voices_)
+                v->stop();
+        silenced_ = true;
+        return;
+    }
+    silenced_ = false;
+    const double rate = double(controller->SampleRate);
     while (next_ < events.size() && current > double(events[next_].startSample)) {
         const auto& e = events[next_++];
-        if (!enabled())
+        // A note the clock jumped past (a section loop, a seek) is not caught up on.
+        if (!enabled() || current - double(e.startSample) > 0.25 * rate)
             continue;
         if (auto* v = voiceFor(e.payload - GameDJ::kPayloadOffset)) {
-            // Placed on its own sample at the song's tempo, like the bass: the frame noticed it
-            // up to a frame late.
+            // Placed on its own sample at the present tempo, like the bass.
             v->volume = volume;
             v->playAt(controller->realTimeOf(double(e.startSample)));
             ++played_;

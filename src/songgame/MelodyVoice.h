@@ -44,6 +44,7 @@ class MelodyVoice : public engine::Component {
     bool running_ = false;
     float lastPass_ = 0;
     int played_ = 0;
+    bool silenced_ = false;
 };
 
 }  // namespace Controller

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Resources.h"
+#include "songgame/ChordKinds.h"
 #include "songgame/CrdGameController.h"
 #include "songgame/GameDJ.h"
 #include "songgame/NoteSpwaner.h"
@@ -17,20 +18,9 @@ namespace {
 
 constexpr engine::Color kInk{0.02f, 0.10f, 0.11f, 1};
 constexpr engine::Color kLight{0.93f, 0.97f, 0.98f, 1};
-constexpr engine::Color kTeal{0.30f, 0.96f, 0.86f, 1};
 constexpr engine::Color kOrange{1, 0.6313726f, 0.27450982f, 1};
 constexpr engine::Color kPanel{0.04f, 0.08f, 0.09f, 0.85f};
 
-struct Kind {
-    unsigned mask;
-    const char* suffix;
-};
-// Interval sets (bit i = i semitones above the root), richest first so a 7th is not a triad.
-constexpr Kind kKinds[] = {
-    {0x495, "9"},    {0x491, "7"},     {0x489, "m7"},  {0x891, "maj7"}, {0x449, "m7b5"},
-    {0x249, "dim7"}, {0x4a1, "7sus4"}, {0x291, "6"},   {0x289, "m6"},   {0x91, ""},
-    {0x89, "m"},     {0x49, "dim"},    {0x111, "aug"}, {0xa1, "sus4"},  {0x85, "sus2"},
-};
 // Root names as guitarists spell them.
 constexpr const char* kRoots[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
 
@@ -86,7 +76,7 @@ std::string chordNameOf(const std::vector<int>& tones) {
         for (int pc = 0; pc < 12; ++pc)
             if (pcs >> pc & 1)
                 rel |= 1u << ((pc - root + 12) % 12);
-        for (const Kind& k : kKinds)
+        for (const Logic::ChordKind& k : Logic::kChordKinds)
             if (k.mask == rel)
                 return std::string(kRoots[root]) + k.suffix;
     }
@@ -113,7 +103,7 @@ void NoteLabels::build(engine::Element& parent, engine::Vec2 pos) {
         box(dot, {0, rowY(s)}, {22, 22});
         auto& dotImage = dot.addComponent<engine::Image>();
         dotImage.picture = engine::Engine::current().resources().picture("Images/FingerDot");
-        dotImage.color = kTeal;
+        dotImage.color = {1, 1, 1, 1};  // the dot picture is teal already
         dots_[size_t(s)] = &dot;
         marks_[size_t(s)] = &addText(panel, "Mark_" + std::to_string(s), 20, kLight);
         box(marks_[size_t(s)]->element(), {kLeft - 24, rowY(s)}, {30, kRow});

@@ -43,6 +43,7 @@ std::optional<SongTracks> loadSongTracks(const Song& song, engine::Resources& as
     if (!dataDir.empty())
         user.emplace(dataDir);
     SongTracks out;
+    engine::Resources* home = nullptr;  // the folder the song's tracks come from
     const std::array<std::pair<const char*, engine::EventTrack*>, 3> parts{
         {{"strings", &out.strings}, {"tone", &out.tone}, {"bass", &out.bass}}};
     for (auto [suffix, track] : parts) {
@@ -54,10 +55,13 @@ std::optional<SongTracks> loadSongTracks(const Song& song, engine::Resources& as
         if (user && song.path.rfind(std::string(kUserSongsFolder) + "/", 0) == 0)
             std::swap(first, second);
         std::shared_ptr<engine::EventTrack> t;
-        if (first->resolve(path, {".mid", ".midi"}))
+        if (first->resolve(path, {".mid", ".midi"})) {
             t = first->eventTrack(path, song.sampleRate);
-        else if (second && second->resolve(path, {".mid", ".midi"}))
+            home = first;
+        } else if (second && second->resolve(path, {".mid", ".midi"})) {
             t = second->eventTrack(path, song.sampleRate);
+            home = second;
+        }
         if (!t) {
             if (reason)
                 *reason = "track \"" + engine::Log::escaped(path) + "\" is missing or damaged";
@@ -66,11 +70,13 @@ std::optional<SongTracks> loadSongTracks(const Song& song, engine::Resources& as
         *track = std::move(*t);
     }
     // The tune's own voice is optional (strummed songs have it), read beside the strings track.
+    // Looked for quietly: a song without it is no missing file.
     const std::string melody = song.path + "melody";
-    engine::Resources* home = assets.resolve(song.path + "strings", {".mid", ".midi"})
-                                  ? &assets
-                                  : (user ? &*user : nullptr);
-    if (home && home->resolve(melody, {".mid", ".midi"})) {
+    std::error_code ec;
+    const bool hasMelody = home && engine::Resources::isSafeRelative(melody) &&
+                           (std::filesystem::exists(home->assetsDir() / (melody + ".mid"), ec) ||
+                            std::filesystem::exists(home->assetsDir() / (melody + ".midi"), ec));
+    if (hasMelody && home->resolve(melody, {".mid", ".midi"})) {
         auto t = home->eventTrack(melody, song.sampleRate);
         if (!t) {
             if (reason)

@@ -10,7 +10,6 @@
 #include "platform/Engine.h"
 #include "songgame/CrdGameController.h"
 #include "songgame/SongDifficulty.h"
-#include "songgame/TitleFit.h"
 
 namespace Controller {
 
@@ -91,8 +90,7 @@ void SongListController::generateSongList() {
                                   ? cell->songTitle
                                   : row.getComponent<engine::Text>();
         if (title != nullptr)
-            title->text = Logic::fitWithEllipsis(song.name, title->element().rect().size().x,
-                                                 title->fontSize, title->bold);
+            title->text = song.name;
         row.rect().setSize({width, row.rect().size().y});
         if (cell != nullptr) {
             if (cell->songStyle != nullptr)

@@ -6,6 +6,8 @@
 #include "songgame/MelodyVoice.h"
 #include "songgame/SongGameScreen.h"
 #include "songgame/SongListController.h"
+#include "songgame/SongListView.h"
+#include "songgame/SongPreview.h"
 #include "widgets/Widgets.h"
 
 namespace screens {
@@ -25,12 +27,15 @@ void buildSongRow(Element& row) {
     auto& title = ui::text(row, "Title", "", 32, {-205, 14}, {630, 40}, ui::kLight, true);
     title.alignment = engine::TextAlign::MiddleLeft;
     title.wrap = false;
+    // One line: a little smaller first, then cut with "…".
+    title.fit = true;
+    title.minFontSize = 26;
     cell.songTitle = &title;
     auto& genre = ui::text(row, "Genre", "", 22, {-330, -21}, {380, 30}, ui::kTeal);
     genre.alignment = engine::TextAlign::MiddleLeft;
     genre.wrap = false;
     cell.songStyle = &genre;
-    auto& difficulty = ui::text(row, "Difficulty", "", 22, {-5, -21}, {230, 30}, ui::kLight);
+    auto& difficulty = ui::text(row, "Difficulty", "", 22, {-75, -21}, {150, 30}, ui::kLight);
     difficulty.alignment = engine::TextAlign::MiddleRight;
     difficulty.wrap = false;
     cell.difficultyText = &difficulty;
@@ -48,6 +53,9 @@ void buildSongRow(Element& row) {
     cell.btText = &label;
     cell.btIcon = &ui::image(bt.element(), "Icon", "", {-58, 0}, {19, 20});
     cell.songBt = &bt.element().addComponent<engine::Button>();
+    // A few seconds of the song before choosing it (after PLAY: a row's first button plays).
+    ui::button(row, "SongListen", "Images/ButtonDark", "Listen", {60, -21}, {100, 34}, ui::kTeal,
+               20);
 }
 
 }  // namespace
@@ -67,16 +75,27 @@ Element& buildSongPanel(Element& root) {
     auto& closeBt = close.element().addComponent<engine::Button>();
 
     // The tune's own voice under the strums: on unless the player turned it off.
-    auto& melody = ui::image(panel, "MelodyToggle", "Images/ButtonDark", {-470, 392}, {220, 64});
+    auto& melody = ui::image(panel, "MelodyToggle", "Images/ButtonDark", {-105, 242}, {200, 56});
     melody.raycastTarget = true;
     auto& melodyOn = ui::litToggle(melody.element(), "On", "Images/ButtonTeal");
-    ui::text(melody.element(), "Label", "Melody", 30, {0, 0}, {220, 64}, ui::kLight, true);
+    ui::text(melody.element(), "Label", "Melody", 28, {0, 0}, {200, 60}, ui::kLight, true);
     melodyOn.setIsOn(Controller::MelodyVoice::enabled(), false);
     melodyOn.addListener([](bool on) { Controller::MelodyVoice::setEnabled(on); });
 
+    // Search, order and difficulty over the list.
+    auto& search = ui::image(panel, "SongSearch", "Images/ButtonDark", {-400, 242}, {340, 56});
+    search.raycastTarget = true;
+    auto& searchText = ui::text(search.element(), "Text", "", 28, {0, 0}, {300, 50}, ui::kLight);
+    searchText.alignment = engine::TextAlign::MiddleLeft;
+    searchText.wrap = false;
+    auto& searchBt = search.element().addComponent<engine::Button>();
+    auto& sortBt = ui::button(panel, "SongSort", "Images/ButtonDark", "", {175, 242}, {260, 56},
+                              ui::kLight, 26);
+    auto& filterBt = ui::button(panel, "SongFilter", "Images/ButtonDark", "", {445, 242}, {250, 56},
+                                ui::kLight, 26);
+
     Element& view = panel.createChild("SongScroll");
-    // Below the title row and the practice row.
-    ui::place(view, {0, -75}, {1140, 700});
+    ui::place(view, {0, -120}, {1140, 640});
     view.addComponent<engine::RectMask>();
     auto& viewHit = view.addComponent<engine::Image>();
     viewHit.color = {0, 0, 0, 0};  // invisible, but a drag anywhere in the list scrolls it
@@ -97,6 +116,19 @@ Element& buildSongPanel(Element& root) {
     list.scrollRect = &view;
     list.listContent = &content;
     list.quitButton = &closeBt;
+    auto& shownRows = list.element().addComponent<Controller::SongListView>();
+    shownRows.list = &list;
+    shownRows.searchText = &searchText;
+    shownRows.searchBox = &search;
+    shownRows.orderText = sortBt.element().find("Label")->getComponent<engine::Text>();
+    shownRows.filterText = filterBt.element().find("Label")->getComponent<engine::Text>();
+    auto& preview = list.element().addComponent<Controller::SongPreview>();
+    preview.panel = &panel;
+    shownRows.preview = &preview;
+    searchBt.addListener([&shownRows] { shownRows.setTyping(!shownRows.typing()); });
+    sortBt.addListener([&shownRows] { shownRows.nextOrder(); });
+    filterBt.addListener([&shownRows] { shownRows.nextDifficulty(); });
+    shownRows.apply();
     panel.setActive(false);
     return panel;
 }

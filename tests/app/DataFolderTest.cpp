@@ -149,6 +149,9 @@ TEST_F(DataFolder, ScriptRunsOnOneFolderTakeTurns) {
     // Temporary files of a write killed earlier are gone after the next start.
     std::ofstream(data / "userPortrait.json.tmp-Ab12Cd") << "{\"first_Op";
     std::ofstream(data / "user_song.json.tmp") << "{";
+    // So is the staging folder of an import killed earlier; a song's own folder stays.
+    fs::create_directories(data / "UserSongs" / ".import_tune");
+    fs::create_directories(data / "UserSongs" / "tune");
     // One run accepts the terms, the other only looks; either may go first.
     const fs::path look = dir.path() / "look.txt";
     std::ofstream(look) << "wait 1\n";
@@ -163,6 +166,8 @@ TEST_F(DataFolder, ScriptRunsOnOneFolderTakeTurns) {
     for (const auto& e : fs::directory_iterator(data)) {
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     }
+    EXPECT_FALSE(fs::exists(data / "UserSongs" / ".import_tune"));
+    EXPECT_TRUE(fs::exists(data / "UserSongs" / "tune"));
     std::ifstream in(data / "userPortrait.json");
     const std::string profile((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(profile.find("\"isTermAccept\":true"), std::string::npos) << profile;

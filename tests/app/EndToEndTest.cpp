@@ -130,8 +130,8 @@ TEST_F(EndToEnd, FailedExpectationsAndBadScriptsSayWhereAndWhy) {
     // before anything runs, and the profile stays as it was.
     const fs::path profile = data.path() / "userPortrait.json";
     std::ofstream(profile) << "{\"SongPlayTimes\": 7}";
-    const ProgramRun w = runApp({"--script", failing.string(), "--data-dir",
-                                 data.path().string(), "--audio-out", profile.string()});
+    const ProgramRun w = runApp({"--script", failing.string(), "--data-dir", data.path().string(),
+                                 "--audio-out", profile.string()});
     EXPECT_EQ(w.code, 2);
     EXPECT_NE(w.output.find("lies in the data folder"), std::string::npos) << w.output;
     EXPECT_EQ(slurp(profile), "{\"SongPlayTimes\": 7}");

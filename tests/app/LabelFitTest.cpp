@@ -9,6 +9,7 @@
 #include "app/AppScreens.h"
 #include "chordlib/ChordFilter.h"
 #include "chordlib/ChordGrid.h"
+#include "foundation/UiTexts.h"
 #include "foundation/UserDao.h"
 #include "onboarding/IntroTexts.h"
 #include "platform/Button.h"
@@ -47,10 +48,19 @@ bool related(const Element* obstacle, const Element* label) {
         if (e == label)
             return true;
     const std::string& n = obstacle->name();
-    if (n == "Board" || n == "CrdGraphic" || n == "FretImg")
+    if (n == "Board" || n == "CrdGraphic" || n == "FretImg") {
         for (const Element* e = label; e != nullptr; e = e->parent())
             if (e == obstacle->parent())
                 return true;
+        // A panel of its own that slides over a chart covers it: only labels of the chart's
+        // own part of the screen must keep clear of it.
+        auto part = [](const Element* e) {
+            while (e->parent() != nullptr && e->parent()->parent() != nullptr)
+                e = e->parent();
+            return e;
+        };
+        return part(obstacle) != part(label);
+    }
     return false;
 }
 
@@ -97,8 +107,9 @@ class LabelFit : public HeadlessAppTest {
         h->tap(HeadlessEngine::centerOf(*e));
         h->advance(0.6f);
     }
-    // Checks every drawn label of what is on screen now, at both sizes.
-    void check(const std::string& state) {
+    // Checks every drawn label of what is on screen now, at both sizes; with `only`, the labels
+    // of that element's subtree (a panel that slides over the rest).
+    void check(const std::string& state, const std::string& only = "") {
         SCOPED_TRACE(state);
         const std::vector<Element*> roots = h->screens().roots();
         std::vector<const Element*> buttons;
@@ -107,7 +118,10 @@ class LabelFit : public HeadlessAppTest {
         for (auto [w, hgt] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
             const auto texts = sdl::drawnTextsOf({roots.begin(), roots.end()}, w, hgt);
             ++shots;
+            const Element* scope = only.empty() ? nullptr : h->screens().find(only);
             for (const sdl::DrawnText& t : texts) {
+                if (scope != nullptr && !related(scope, t.element))
+                    continue;
                 const auto clip = clipOf(*t.element);
                 if (clip && overlap(t.area, *clip) < t.area.w * t.area.h * 0.99f)
                     continue;  // scrolled partly out of its view: clipped, not laid out
@@ -125,6 +139,8 @@ class LabelFit : public HeadlessAppTest {
                     if (related(b, t.element))
                         continue;
                     const Rect br = b->rect().canvasRect();
+                    if (br.w * br.h > 0.9f * 1920 * 1080)
+                        continue;  // a modal backdrop: it lies under the panel it frames
                     EXPECT_LT(overlap(t.drawn, br), 4 * unit * unit)
                         << where.str() << " over " << path(b) << " drawn " << t.drawn.x << ","
                         << t.drawn.y << " " << t.drawn.w << "x" << t.drawn.h << " its area "
@@ -141,11 +157,21 @@ class LabelFit : public HeadlessAppTest {
 }  // namespace
 
 TEST_F(LabelFit, EveryLabelOfEveryScreenStaysInItsArea) {
-    h->load("Splash");
-    h->advance(1);
-    check("Splash");
     std::vector<std::string_view> languages = Logic::introLanguages();
     languages.insert(languages.begin(), "English");
+    for (std::string_view language : languages) {
+        h->device().setLanguage(std::string(language));
+        h->load("Splash");
+        h->advance(1);
+        check("Splash " + std::string(language));
+        tapName("optionBtn");
+        check("Splash declined " + std::string(language));
+        h->load("Tutorial");
+        h->advance(0.5f);
+        check("Tutorial " + std::string(language));
+        h->screens().find("subTitle2")->getComponent<Text>()->color.a = 1;
+        check("Tutorial second caption " + std::string(language));
+    }
     for (std::string_view language : languages) {
         h->device().setLanguage(std::string(language));
         h->load("IntroPage");
@@ -164,6 +190,8 @@ TEST_F(LabelFit, EveryLabelOfEveryScreenStaysInItsArea) {
     check("Guitar with C");
     tapName("PatternBtn");
     check("Pattern panel");
+    tapName("FingerTitle");
+    check("Pattern panel, finger-picking");
     tapName("PatternBtn");
     tapName("ProgressionEditBt");
     check("Progression panel");
@@ -188,7 +216,13 @@ TEST_F(LabelFit, EveryLabelOfEveryScreenStaysInItsArea) {
         h->advance(1);
         check(name);
     }
+    h->load("Solo");
+    h->advance(1);
+    tapName("Button_Scale");
+    check("Solo, scale bank", "ScaleArea");
     // The tutorial's button sits on no string.
+    h->load("Tutorial");
+    h->advance(0.5f);
     const Rect got = h->screens().find("gotBt")->rect().canvasRect();
     for (int n = 1; n <= 6; ++n)
         EXPECT_EQ(
@@ -197,4 +231,46 @@ TEST_F(LabelFit, EveryLabelOfEveryScreenStaysInItsArea) {
             0)
             << "string " << n;
     EXPECT_GT(labels, 200);
+}
+
+// The terms panel and the tutorial speak the device's language; an Arabic intro page reads
+// from the right: bullets right of their lines, every text flush right.
+TEST_F(LabelFit, TermsTutorialAndRightToLeftPagesFollowTheLanguage) {
+    std::vector<std::string_view> languages = Logic::introLanguages();
+    std::set<std::string> welcomes, captions;
+    for (std::string_view language : languages) {
+        SCOPED_TRACE(std::string(language));
+        h->device().setLanguage(std::string(language));
+        h->load("Splash");
+        h->advance(0.5f);
+        const std::string welcome = h->screens().find("WelcomeTitle")->getComponent<Text>()->text;
+        EXPECT_EQ(welcome, Util::uiText(Util::UiText::WelcomeTitle, language));
+        welcomes.insert(welcome);
+        h->load("Tutorial");
+        h->advance(0.5f);
+        const std::string caption = h->screens().find("subTitle1")->getComponent<Text>()->text;
+        EXPECT_EQ(caption, Util::uiText(Util::UiText::JamCaption, language));
+        captions.insert(caption);
+    }
+    // eight languages besides English, each its own text, none of them the English one
+    EXPECT_EQ(welcomes.size(), languages.size());
+    EXPECT_EQ(captions.size(), languages.size());
+    EXPECT_EQ(welcomes.count(Util::uiText(Util::UiText::WelcomeTitle, "English")), 0u);
+
+    for (const char* language : {"Arabic", "English"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = std::string(language) == "Arabic";
+        h->device().setLanguage(language);
+        h->load("IntroPage");
+        h->advance(2);
+        for (const char* line : {"desc1", "desc2", "desc3"}) {
+            Element* e = h->screens().find(line);
+            ASSERT_NE(e, nullptr);
+            const Rect dot = e->find("Dot")->rect().canvasRect();
+            const Rect text = e->find("Text")->rect().canvasRect();
+            EXPECT_EQ(dot.x > text.x, rtl) << line;
+            EXPECT_EQ(e->find("Text")->getComponent<Text>()->alignment,
+                      rtl ? TextAlign::MiddleRight : TextAlign::MiddleLeft);
+        }
+    }
 }

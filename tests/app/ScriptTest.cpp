@@ -45,9 +45,12 @@ TEST(Script, ParsesEveryStep) {
 }
 
 TEST(Script, KeyAndWheelSteps) {
-    const auto r = parseScript("key Escape a ?\nwheel 960 540 -2\nwheel @SongScroll 1.5\n");
+    const auto r =
+        parseScript("key Escape a ?\nwheel 960 540 -2\nwheel @SongScroll 1.5\nmidi 90 28 7f\n");
     ASSERT_EQ(r.error, "");
-    ASSERT_EQ(r.steps.size(), 3u);
+    ASSERT_EQ(r.steps.size(), 4u);
+    EXPECT_EQ(r.steps[3].kind, Kind::Midi);
+    EXPECT_EQ(r.steps[3].midi, (std::vector<std::uint8_t>{0x90, 0x28, 0x7F}));
     EXPECT_EQ(r.steps[0].kind, Kind::Key);
     EXPECT_EQ(r.steps[0].keys, (std::vector<std::string>{"Escape", "a", "?"}));
     EXPECT_EQ(r.steps[1].kind, Kind::Wheel);
@@ -56,6 +59,13 @@ TEST(Script, KeyAndWheelSteps) {
     EXPECT_EQ(r.steps[2].kind, Kind::WheelElement);
     EXPECT_EQ(r.steps[2].name, "SongScroll");
     EXPECT_FLOAT_EQ(r.steps[2].notches, 1.5f);
+}
+
+TEST(Script, AByteOrderMarkBeforeTheFirstStepIsNoPartOfIt) {
+    const auto r = parseScript("\xEF\xBB\xBFwait 1\nquit\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.steps.size(), 2u);
+    EXPECT_EQ(r.steps[0].kind, Kind::Wait);
 }
 
 TEST(Script, RefusesBadStepsWithTheirLine) {
@@ -83,6 +93,8 @@ TEST(Script, RefusesBadStepsWithTheirLine) {
         {"key\n", "line 1: key needs one or more key names, e.g. \"key Escape\" or \"key a\""},
         {"key Esc\n", "line 1: unknown key \"Esc\""},
         {"wheel 1 2\n", "line 1: wheel needs \"X Y NOTCHES\" or \"@ElementName NOTCHES\""},
+        {"midi 40 40\n", "line 1: midi needs one message as hex bytes, e.g. \"midi 90 40 7F\""},
+        {"midi 90 4\n", "line 1: midi needs one message as hex bytes, e.g. \"midi 90 40 7F\""},
         // Words of the file are quoted escaped: no raw control bytes reach the terminal.
         {"\x1b[2Jx\n", "line 1: unknown step \"\\x1B[2Jx\""},
     };

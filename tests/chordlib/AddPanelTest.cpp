@@ -21,7 +21,7 @@ std::string entry(int id) {
         {1051, "G", "major", "G", "Gmaj", "3,2,0,0,0,3", "2,1,0,0,0,3"},
         {1355, "A", "minor", "Am", "Amin", "-1,0,2,2,1,0", "0,0,2,3,1,0"},
         {1059, "G", "7", "G7", "Gdom7", "3,2,0,0,0,1", "3,2,0,0,0,1"},
-        {2, "C", "major", "C", "Cmaj", "3,3,5,5,5,3", "1,1,2,3,4,1"},
+        {2, "C", "major", "C", "Cmaj", "8,10,10,9,8,8", "1,3,4,2,1,1"},
         {313, "D", "7", "D7", "Ddom7", "-1,-1,0,2,1,2", "0,0,0,2,1,3"},
         {609, "E", "7", "E7", "Edom7", "0,2,0,1,0,0", "0,2,0,1,0,0"},
         {1359, "A", "7", "A7", "Adom7", "-1,0,2,0,2,0", "0,0,2,0,3,0"},
@@ -74,8 +74,8 @@ TEST_F(AddPanelTest, FullPanelRefusesEveryAdd) {
     touchG7();
     engine::Log::clear();
     tap("AddButton_0");
-    EXPECT_TRUE(engine::Log::contains("满了"));
-    EXPECT_FALSE(engine::Log::contains("已选和弦"));
+    EXPECT_TRUE(engine::Log::contains("The chord bar is full"));
+    EXPECT_FALSE(engine::Log::contains("Chords chosen: "));
     EXPECT_FALSE(diagram(0).isCrdAdded);
     EXPECT_EQ(barIds(), kDefaults);
     EXPECT_EQ(panelNames(), kDefaultNames);
@@ -104,7 +104,7 @@ TEST_F(AddPanelTest, LongBarIsShownWholeAndReturnKeepsEveryChord) {
             touchG7();
             engine::Log::clear();
             tap("AddButton_0");
-            EXPECT_TRUE(engine::Log::contains("满了"));
+            EXPECT_TRUE(engine::Log::contains("The chord bar is full"));
         }
         goBack();
         EXPECT_EQ(barIds(), ids);
@@ -131,7 +131,7 @@ TEST_F(AddPanelTest, AfterRemovalsFromAnOverfullBarTheFreePlaceTakesAChord) {
     touchG7();
     engine::Log::clear();
     tap("AddButton_0");  // G7 is on the panel: this removes it
-    EXPECT_FALSE(engine::Log::contains("满了"));
+    EXPECT_FALSE(engine::Log::contains("The chord bar is full"));
     EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "F", "G", "Am", "C"}));
     tap("AddButton_0");  // and adds it again, into the first free place
     EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "G7", "F", "G", "Am", "C"}));
@@ -146,7 +146,7 @@ TEST_F(AddPanelTest, RemovingTheThirdThenAddingPutsTheNewChordThirdAndReturnSave
     engine::Log::clear();
     tap("DeleteBt_2");  // Em
     EXPECT_TRUE(engine::Log::contains("delete chord: 605"));
-    EXPECT_TRUE(engine::Log::contains("选中的和弦还剩5"));
+    EXPECT_TRUE(engine::Log::contains("Chords still chosen: 5"));
     EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "D", "F", "G", "Am"}));
     EXPECT_EQ(barIds(), (std::vector<int>{1, 305, 751, 1051, 1355}));
     EXPECT_EQ(readData("chord_collection.json"), before);  // saved only on return
@@ -155,7 +155,7 @@ TEST_F(AddPanelTest, RemovingTheThirdThenAddingPutsTheNewChordThirdAndReturnSave
     engine::Log::clear();
     tap("AddButton_0");
     EXPECT_TRUE(engine::Log::contains("add chord: 1059"));
-    EXPECT_TRUE(engine::Log::contains("已选和弦6"));
+    EXPECT_TRUE(engine::Log::contains("Chords chosen: 6"));
     EXPECT_TRUE(diagram(0).isCrdAdded);
     EXPECT_EQ(panelNames(), (std::vector<std::string>{"C", "D", "G7", "F", "G", "Am"}));
     goBack();
@@ -200,7 +200,9 @@ TEST_F(AddPanelTest, OneRemovalOfADoubledChordHidesBothAndReturnSavesTheBarWitho
 
 TEST_F(AddPanelTest, EmptyBarLeavesThePanelEmptyAndChordsCanStillBeAdded) {
     openLibrary();  // entered without the Guitar screen: the bar's list is empty
-    EXPECT_TRUE(engine::Log::contains("必须从主页进，才能生成和弦panel的元素，不然报错"));
+    EXPECT_TRUE(
+        engine::Log::contains("The chord panel's items are made only when the library is entered "
+                              "from the Guitar screen"));
     EXPECT_TRUE(panelNames().empty());
     tap("CrdOutline_0");
     tap("AddButton_0");

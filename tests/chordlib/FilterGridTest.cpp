@@ -1,6 +1,7 @@
 // The root and chord-name lists and the grid of diagrams, on the real chord table and on
 // small tables made for one case.
 #include <set>
+#include <sstream>
 
 #include "ChordLibFixture.h"
 #include "foundation/ChordDao.h"
@@ -34,9 +35,12 @@ TEST_F(ChordLibTest, RootsAndNamesComeInTableOrderAndTheFirstOfEachIsChosen) {
                                             "F#", "G",  "G#", "A",  "A#", "B"};
     EXPECT_EQ(filter().rootFromData, roots);
     ASSERT_EQ(filter().rootItems.size(), roots.size());
+    // Black keys show both names while no key decides between them.
+    const std::vector<std::string> labels = {"C",     "C#/D♭", "D",     "D#/E♭", "E",     "F",
+                                             "F#/G♭", "G",     "G#/A♭", "A",     "A#/B♭", "B"};
     for (size_t i = 0; i < roots.size(); ++i) {
         engine::Element& item = *filter().rootItems[i];
-        EXPECT_EQ(Controller::itemText(item)->text, roots[i]);
+        EXPECT_EQ(Controller::itemText(item)->text, labels[i]);
         EXPECT_EQ(item.parent()->name(), "RootGrid");
         EXPECT_EQ(isOn(item), i == 0) << roots[i];
         EXPECT_EQ(textColor(item), i == 0 ? FilterItemColors::chosen : FilterItemColors::normal);
@@ -113,9 +117,9 @@ TEST_F(ChordLibTest, GridShowsEveryShapeOfTheNameAndEachSoundsThatChord) {
         std::set<int> allowed, required;
     };
     const std::vector<Case> cases = {
-        {"B", "B9#11", 1, {11, 3, 6, 9, 1, 5}, {11, 3, 9}},
-        {"E", "Em7", 5, {4, 7, 11, 2}, {4, 7, 2}},
-        {"G", "G7", 4, {7, 11, 2, 5}, {7, 11, 5}},
+        {"B", "B9#11", 3, {11, 3, 6, 9, 1, 5}, {11, 3, 9}},
+        {"E", "Em7", 6, {4, 7, 11, 2}, {4, 7, 2}},
+        {"G", "G7", 6, {7, 11, 2, 5}, {7, 11, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,13 +147,13 @@ TEST_F(ChordLibTest, GridShowsEveryShapeOfTheNameAndEachSoundsThatChord) {
                 EXPECT_TRUE(heard.count(pc)) << "shape " << i << " lacks pitch class " << pc;
         }
     }
-    // The largest grid of the table is Em7's five shapes.
+    // The largest grids of the table hold six shapes, three rows of two.
     size_t largest = 0;
     for (size_t r = 0; r < filter().rootFromData.size(); ++r)
         for (const std::string& m : filter().listModFromData[r])
             largest = std::max(
                 largest, Dao::ChordDao::GetChordsByRootAndMode(filter().rootFromData[r], m).size());
-    EXPECT_EQ(largest, 5u);
+    EXPECT_EQ(largest, 6u);
 }
 
 TEST_F(ChordLibTest, FramePoolOnlyGrowsAndARebuildTurnsEveryDiagramOff) {
@@ -252,7 +256,7 @@ TEST_F(ChordLibTest, ScreenAreasFitTheCanvasAndTheirParts) {
     putBar({1, 305, 605, 751, 1051, 1355});
     openLibrary();
     tap("Root_E");
-    tap("Mode_Em7");  // the largest grid: five frames in three rows
+    tap("Mode_Em7");  // the largest grid: six frames in three rows
     const engine::Rect canvas{0, 0, 1920, 1080};
     auto inside = [](const engine::Rect& outer, const engine::Rect& inner) {
         return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
@@ -268,8 +272,8 @@ TEST_F(ChordLibTest, ScreenAreasFitTheCanvasAndTheirParts) {
     EXPECT_LE(content.y + content.h, panelRect.y + 0.5f);
     for (engine::Element* item : panel().crdsOnPanel)
         EXPECT_TRUE(inside(panelRect, item->rect().canvasRect())) << item->name();
-    ASSERT_EQ(grid().activeGraphCount, 5);
-    for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(grid().activeGraphCount, 6);
+    for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(inside(content, el("CrdOutline_" + std::to_string(i)).rect().canvasRect()))
             << i;
     for (engine::Element* item : filter().rootItems)
@@ -285,4 +289,38 @@ TEST_F(ChordLibTest, DraggingTheNameListScrollsItWithoutChoosingAName) {
     EXPECT_LT(scroll->verticalNormalizedPosition(), 1);
     EXPECT_EQ(filter().chosenMod, "C");
     EXPECT_TRUE(isOn(el("Mode_C")));
+}
+
+// A name's diagrams show its root-position shapes first; an inversion comes after them and
+// is named by its bass ("C/E"), worked out here from the frets.
+TEST_F(ChordLibTest, InversionsComeLastNamedByTheirBass) {
+    openLibrary();
+    static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const int open[6] = {4, 9, 2, 7, 11, 4};  // E A D G B E, string 6 first
+    int inversions = 0;
+    for (const auto& [root, name] :
+         {std::pair{"C", "C"}, std::pair{"G", "G7"}, std::pair{"C", "C9"}, std::pair{"B", "B"}}) {
+        SCOPED_TRACE(name);
+        tap(std::string("Root_") + root);
+        filter().chosenMod = name;
+        grid().generatChordsByRoot(root, name);
+        h->step();
+        bool inversionSeen = false;
+        for (size_t i = 0; i < grid().chordsInGrid.size(); ++i) {
+            std::stringstream s(grid().chordsInGrid[i].Frets);
+            int bass = -1;
+            std::string part;
+            for (int k = 0; k < 6 && std::getline(s, part, ','); ++k)
+                if (bass < 0 && std::stoi(part) >= 0)
+                    bass = (open[k] + std::stoi(part)) % 12;
+            const bool inversion = std::string(names[bass]) != root;
+            EXPECT_TRUE(inversion || !inversionSeen) << "shape " << i;
+            inversionSeen = inversionSeen || inversion;
+            inversions += inversion ? 1 : 0;
+            EXPECT_EQ(diagram(i).nameLable->text,
+                      inversion ? std::string(name) + "/" + names[bass] : std::string(name));
+        }
+        EXPECT_EQ(diagram(0).nameLable->text, name);
+    }
+    EXPECT_GT(inversions, 0);
 }

@@ -220,15 +220,91 @@ TEST_F(ChordDbTest, DefaultChordsHaveTheirFirstPositionShapes) {
     }
 }
 
+// The converted table keeps each root in its block of 150 ids; the voicings added after it
+// (ids from 1801) follow in root order.
 TEST_F(ChordDbTest, RootsInOrderEachInItsIdBlock) {
     const std::vector<std::string> roots =
         strings("SELECT DISTINCT(root) AS str FROM Chord ORDER BY id");
     EXPECT_EQ(roots, std::vector<std::string>(kRoots.begin(), kRoots.end()));
+    int lastAddedRoot = 0;
     for (const Row& r : rows_) {
         const int block =
             static_cast<int>(std::find(kRoots.begin(), kRoots.end(), r.root) - kRoots.begin());
+        if (r.id > 1800) {
+            EXPECT_GE(block, lastAddedRoot) << "id " << r.id << " " << r.full;
+            lastAddedRoot = block;
+            continue;
+        }
         EXPECT_GE(r.id, block * 150 + 1) << r.full;
         EXPECT_LE(r.id, block * 150 + 150) << r.full;
+    }
+}
+
+// What a teacher checks on top of the notes: at least 2,500 shapes; a hand can hold each one
+// (its fretted notes within four frets, at most four fingers, a barre only across strings it
+// presses at its fret or higher); and each name opens on a root-position shape, with the
+// inversions after every root-position shape of the converted table.
+TEST_F(ChordDbTest, ShapesAreOnesAHandHoldsInTeachingOrder) {
+    EXPECT_GE(rows_.size(), 2500u);
+    std::map<std::string, std::vector<const Row*>> byName;
+    for (const Row& r : rows_) {
+        const auto frets = parseSix(r.frets, "frets", r.id);
+        const auto fingers = parseSix(r.fingers, "fingers", r.id);
+        int lo = 99, hi = -1;
+        for (int f : frets)
+            if (f > 0) {
+                lo = std::min(lo, f);
+                hi = std::max(hi, f);
+            }
+        EXPECT_LE(hi - lo, 3) << "id " << r.id << " [" << r.frets << "] spans too far";
+        for (int g = 1; g <= 4; ++g) {
+            int first = -1, last = -1;
+            for (int s = 0; s < 6; ++s)
+                if (fingers[s] == g) {
+                    first = first < 0 ? s : first;
+                    last = s;
+                }
+            for (int s = first; first >= 0 && s <= last; ++s)
+                EXPECT_GE(frets[s], frets[first])
+                    << "id " << r.id << " [" << r.frets << "] / [" << r.fingers << "]: finger " << g
+                    << " lies across string " << 6 - s;
+        }
+        // The added voicings keep the third wherever the name has one.
+        static const std::set<std::string> noThird = {"sus2", "sus4", "7sus4", "11", "maj11"};
+        if (r.id > 1800 && noThird.count(r.mod) == 0) {
+            const int root =
+                static_cast<int>(std::find(kRoots.begin(), kRoots.end(), r.root) - kRoots.begin());
+            bool third = false;
+            for (int s = 0; s < 6; ++s) {
+                const int iv =
+                    frets[s] < 0 ? -1 : ((kOpenMidi[s] + frets[s] - root) % 12 + 12) % 12;
+                third = third || iv == 3 || iv == 4;
+            }
+            EXPECT_TRUE(third) << "id " << r.id << " " << r.full << " [" << r.frets << "]";
+        }
+        byName[r.full].push_back(&r);
+    }
+    auto rootInBass = [](const Row& r) {
+        const auto frets = parseSix(r.frets, "frets", r.id);
+        const int root =
+            static_cast<int>(std::find(kRoots.begin(), kRoots.end(), r.root) - kRoots.begin());
+        for (int s = 0; s < 6; ++s)
+            if (frets[s] >= 0)
+                return (kOpenMidi[s] + frets[s]) % 12 == root;
+        return false;
+    };
+    for (const auto& [name, shapes] : byName) {
+        EXPECT_TRUE(rootInBass(*shapes.front()))
+            << name << " opens on [" << shapes.front()->frets << "]";
+        bool inversionSeen = false;
+        for (const Row* r : shapes) {
+            if (r->id > 1800)
+                break;
+            if (!rootInBass(*r))
+                inversionSeen = true;
+            else
+                EXPECT_FALSE(inversionSeen) << name << " id " << r->id << " after an inversion";
+        }
     }
 }
 

@@ -278,16 +278,17 @@ TEST_F(ClipsTest, EveryToneIsTheRightNoteWithin3Cents) {
             while (k < int(levels.size()) && levels[k - 1] < -40.0) {
                 ++k;
             }
-            // A tone whose own pitch wavers from frame to frame (the overdriven samples) cannot
-            // be read closer than the spread of its readings allows: that uncertainty is added.
+            // One tolerance for every clip: a clip whose pitch wavers is rendered otherwise, it is
+            // never excused by the spread of its own readings.
             const Peak p = spectralPeak(c, k * want, 30.0);
-            EXPECT_NEAR(cents(p.hz / k, want), 0.0, kTolerance + p.stderrCents)
-                << "read from partial " << k << ", uncertainty " << p.stderrCents << " cents";
-            // A twelve-string's octave course counts against its octave.
+            EXPECT_NEAR(cents(p.hz / k, want), 0.0, kTolerance)
+                << "read from partial " << k << ", spread " << p.stderrCents << " cents";
+            // A twelve-string's octave course counts against its octave. Its band holds two
+            // lines (the octave string and the main string's second harmonic, a little sharp),
+            // whose one peak lies between them: it is held to the 5 cents a whole tone is.
             if (name == "Twelve" && tone < 22) {
                 const Peak octave = spectralPeak(c, 2 * want, 30.0);
-                EXPECT_NEAR(cents(octave.hz / 2.0, want), 0.0, kTolerance + octave.stderrCents)
-                    << "octave";
+                EXPECT_NEAR(cents(octave.hz / 2.0, want), 0.0, 5.0) << "octave";
             }
             // Nothing sounds an octave below, so a clip an octave off cannot pass.
             EXPECT_LT(partialDb(c, want / 2.0, want), -30.0);
@@ -362,7 +363,8 @@ TEST_F(ClipsTest, RenderingAgainGivesTheSameBytes) {
     }
     for (const char* jobs : {"1", "4"}) {
         const std::string cmd = std::string("'") + SIX_CLIPRENDER + "' --guitars '" +
-                                SIX_GUITARS_JSON + "' --soundfont '" + SIX_SOUNDFONT + "' --out '" +
+                                SIX_GUITARS_JSON + "' --soundfont '" + SIX_SOUNDFONT +
+                                "' --second-soundfont '" + SIX_SECOND_SOUNDFONT + "' --out '" +
                                 (dir / jobs).string() + "' --jobs " + jobs + " --only " + list +
                                 " 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

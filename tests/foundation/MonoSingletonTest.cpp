@@ -60,6 +60,8 @@ TEST_F(MonoSingletonTest, TemporaryInstanceIsCreatedOnDemand) {
     EXPECT_EQ(k->element().name(), "Temp Instance of Keeper");
     EXPECT_EQ(logTexts(),
               std::vector<std::string>{"No instance of Keeper, a temporary one is created."});
+    EXPECT_FALSE(engine::Log::contains(engine::LogLevel::Warning, "No instance"))
+        << "an expected event is information";
     // The base creation step keeps it across screen changes.
     h->load("Other");
     EXPECT_EQ(Keeper::instance(), k);

@@ -172,3 +172,25 @@ TEST(RecordJson, RoundTripsEveryField) {
 }
 
 }  // namespace
+
+// A lone surrogate escape, which no UTF-8 text holds, costs only its own character: the rest
+// of the file is read. Pairs and an escaped backslash before a "u" stay as they are.
+TEST(RecordJson, ALoneSurrogateCostsOnlyItsCharacter) {
+    engine::Log::setEcho(false);
+    const auto list = Util::FromJson<Songlist>(
+        R"({"songList":[{"name":"a\ud800b","genre":"\ud83c\udfb8"},{"name":"\\ud800","genre":"\udc00"}]})",
+        "Songs.json");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->songList.size(), 2u);
+    EXPECT_EQ(list->songList[0].name,
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(list->songList[0].genre, "\xF0\x9F\x8E\xB8");
+    EXPECT_EQ(list->songList[1].name, "\\ud800");
+    EXPECT_EQ(list->songList[1].genre, "\xEF\xBF\xBD");
+    const auto results = Util::FromJson<UserSonglist>(
+        R"({"userSongList":[{"ID":3,"name":"\ud800","rank":2}]})", "user_song.json");
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->userSongList.size(), 1u);
+    EXPECT_EQ(results->userSongList[0].rank, 2);
+}

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,6 +59,56 @@ std::string roomOf(const std::string& path, const std::map<std::string, std::set
     return best;
 }
 
+// The quoted includes of a source file, and whether it includes an SDL header.
+std::vector<std::string> quotedIncludes(const std::string& text, bool& sdl) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    sdl = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("#include <SDL"))
+            sdl = true;
+        if (!line.starts_with("#include \""))
+            continue;
+        const size_t end = line.find('"', 10);
+        if (end != std::string::npos)
+            out.push_back(line.substr(10, end - 10));
+    }
+    return out;
+}
+
+// The words of a CMake file, split at blanks and parentheses.
+std::vector<std::string> cmakeWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string w;
+    for (char c : text + " ") {
+        if (c == ' ' || c == '\n' || c == '\t' || c == '(' || c == ')' || c == '\r') {
+            if (!w.empty())
+                words.push_back(w);
+            if (c == '(' || c == ')')
+                words.push_back(std::string(1, c));
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    return words;
+}
+
+// The arguments of every call of `command` in a CMake file's words.
+std::vector<std::vector<std::string>> calls(const std::vector<std::string>& words,
+                                            const std::string& command) {
+    std::vector<std::vector<std::string>> out;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] != command || words[i + 1] != "(")
+            continue;
+        std::vector<std::string> args;
+        for (size_t k = i + 2; k < words.size() && words[k] != ")"; ++k)
+            args.push_back(words[k]);
+        out.push_back(args);
+    }
+    return out;
+}
+
 bool isSource(const fs::path& p) {
     return p.extension() == ".cpp" || p.extension() == ".h";
 }
@@ -67,8 +116,6 @@ bool isSource(const fs::path& p) {
 TEST(House, IncludesAndLinksBetweenRoomsFollowTheLayers) {
     const auto table = layers();
     ASSERT_GE(table.size(), 10u) << "no layering table in ARCHITECTURE.md";
-    const std::regex quoted(R"re(#include\s+"([^"]+)")re");
-    const std::regex sdl(R"re(#include\s+<SDL)re");
     std::vector<std::string> faults;
     for (const auto& entry : fs::recursive_directory_iterator(kRoot / "src")) {
         if (!entry.is_regular_file() || !isSource(entry.path()))
@@ -79,33 +126,30 @@ TEST(House, IncludesAndLinksBetweenRoomsFollowTheLayers) {
             faults.push_back("src/" + rel + " is in no room of the table");
             continue;
         }
-        const std::string text = slurp(entry.path());
-        for (std::sregex_iterator m(text.begin(), text.end(), quoted), end; m != end; ++m) {
-            const std::string target = roomOf((*m)[1].str(), table);
+        bool sdl = false;
+        for (const std::string& include : quotedIncludes(slurp(entry.path()), sdl)) {
+            const std::string target = roomOf(include, table);
             if (!target.empty() && target != room && !table.at(room).contains(target))
-                faults.push_back("src/" + rel + " includes " + (*m)[1].str());
+                faults.push_back("src/" + rel + " includes " + include);
         }
-        if (std::regex_search(text, sdl) && room != "platform/sdl" && room != "app")
+        if (sdl && room != "platform/sdl" && room != "app")
             faults.push_back("src/" + rel + " includes SDL");
     }
     // Libraries link the same way: six_<name> belongs to the room of its folder.
-    const std::regex library(R"(add_library\((six_\w+))");
-    const std::regex links(R"(target_link_libraries\((six_\w+)([^)]*)\))");
     std::map<std::string, std::string> roomOfLibrary;
+    for (const auto& [room, allowed] : table)
+        for (const auto& args :
+             calls(cmakeWords(slurp(kRoot / "src" / room / "CMakeLists.txt")), "add_library"))
+            if (!args.empty())
+                roomOfLibrary[args[0]] = room;
     for (const auto& [room, allowed] : table) {
-        const std::string cmake = slurp(kRoot / "src" / room / "CMakeLists.txt");
-        for (std::sregex_iterator m(cmake.begin(), cmake.end(), library), end; m != end; ++m)
-            roomOfLibrary[(*m)[1].str()] = room;
-    }
-    for (const auto& [room, allowed] : table) {
-        const std::string cmake = slurp(kRoot / "src" / room / "CMakeLists.txt");
-        for (std::sregex_iterator m(cmake.begin(), cmake.end(), links), end; m != end; ++m) {
-            std::istringstream words((*m)[2].str());
-            for (std::string w; words >> w;) {
-                const auto found = roomOfLibrary.find(w);
+        for (const auto& args : calls(cmakeWords(slurp(kRoot / "src" / room / "CMakeLists.txt")),
+                                      "target_link_libraries")) {
+            for (size_t k = 1; k < args.size(); ++k) {
+                const auto found = roomOfLibrary.find(args[k]);
                 if (found != roomOfLibrary.end() && found->second != room &&
                     !allowed.contains(found->second))
-                    faults.push_back((*m)[1].str() + " links " + w);
+                    faults.push_back(args[0] + " links " + args[k]);
             }
         }
     }
@@ -148,9 +192,11 @@ TEST(House, EverySourceFileIsListedInItsFolder) {
                 continue;
             const fs::path cmake = entry.path().parent_path() / "CMakeLists.txt";
             const std::string name = entry.path().filename().string();
-            const std::regex listed(
-                "(^|[\\s(/])" + std::regex_replace(name, std::regex("\\."), "\\.") + "($|[\\s)])");
-            if (!fs::exists(cmake) || !std::regex_search(slurp(cmake), listed))
+            bool listed = false;
+            if (fs::exists(cmake))
+                for (const std::string& w : cmakeWords(slurp(cmake)))
+                    listed = listed || w == name || w.ends_with("/" + name);
+            if (!listed)
                 unlisted.push_back(fs::relative(entry.path(), kRoot).generic_string());
         }
     }

@@ -8,6 +8,7 @@
 #include "patterns/PatternCollection.h"
 #include "patterns/PatternListLogic.h"
 #include "patterns/PatternSlidPanel.h"
+#include "platform/Log.h"
 #include "platform/Ui.h"
 
 using Controller::PatInGroup;
@@ -296,3 +297,23 @@ TEST_F(ChosenTest, ComingBackToTheScreenRebuildsListsAndSlots) {
     h->advance(0.1);
     EXPECT_EQ(heard().size(), 2u);  // strings 5 and 4 on the first beat
 }
+
+namespace {
+
+// A chosen-pattern file naming 200,000 positions, most outside the list: the five slots
+// fill from the first usable ones, and the rest costs one log line.
+TEST_F(ChosenTest, AHugeChoiceFileCostsOneLogLine) {
+    std::string idx = "0,1,2,3,4,5";
+    idx.reserve(700000);
+    for (int i = 0; i < 200000; ++i)
+        idx += ",9" + std::to_string(i % 10);
+    engine::Log::clear();
+    start(R"({"PatIdx":[)" + idx + "]}");
+    EXPECT_EQ(slots(), (std::vector<int>{0, 1, 2, 3, 4}));
+    size_t lines = 0;
+    for (const auto& line : engine::Log::lines())
+        lines += line.text.find("Chosen pattern") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+}
+
+}  // namespace

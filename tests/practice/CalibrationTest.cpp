@@ -126,26 +126,32 @@ TEST_F(CalibrationTest, ProgressChartsTheLastThirtyDays) {
     played(0, "B", 5, 0.9);
     played(3, "A", 3, 0.8);
     played(29, "A", 6, 0.2);
-    played(30, "B", 50, 1.0);  // a day too old
+    played(30, "B", 50, 1.0);       // a day too old
+    Practice::PlayRecord patterns;  // practice time: minutes, but no song
+    patterns.ID = Practice::PlayRecord::kPatternsID;
+    patterns.name = "Patterns and progressions";
+    patterns.time = now - 3 * day;
+    patterns.seconds = 120;
+    Practice::PlayHistory::Append(patterns);
     h->load("Progress");
     h->step();
     const auto& view = *el("ProgressTitle").parent()->getComponent<Practice::ProgressView>();
     const auto& s = view.summary();
     EXPECT_EQ(s.plays, 4);
     EXPECT_NEAR(s.minutes[29], 15, 1e-9);
-    EXPECT_NEAR(s.minutes[26], 3, 1e-9);
+    EXPECT_NEAR(s.minutes[26], 5, 1e-9);
     EXPECT_NEAR(s.minutes[0], 6, 1e-9);
     // Heights against the scale's top of 15 minutes.
     EXPECT_NEAR(el("Day_29").rect().sizeDelta.y, 2 + 310, 0.01);
-    EXPECT_NEAR(el("Day_26").rect().sizeDelta.y, 2 + 310 * 3.0 / 15, 0.01);
+    EXPECT_NEAR(el("Day_26").rect().sizeDelta.y, 2 + 310 * 5.0 / 15, 0.01);
     EXPECT_NEAR(el("Day_10").rect().sizeDelta.y, 2, 0.01);
     ASSERT_EQ(s.songs.size(), 2u);
     EXPECT_EQ(s.songs[0].name, "A");
     EXPECT_EQ(s.songs[0].plays, 3);
     EXPECT_DOUBLE_EQ(s.songs[0].best, 0.8);
     EXPECT_EQ(el("ProgressSong_1").find("SongBest")->getComponent<engine::Text>()->text,
-              "90 % · 1 plays");
+              "90 % · 1 play");
     EXPECT_FALSE(el("ProgressSong_2").activeSelf());
     EXPECT_EQ(el("ProgressSummary").getComponent<engine::Text>()->text,
-              "4 plays, 24 minutes in the last 30 days");
+              "4 plays, 26 minutes in the last 30 days");
 }

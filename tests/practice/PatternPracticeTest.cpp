@@ -5,6 +5,7 @@
 #include "PatternsFixture.h"
 #include "patterns/ProgressionLogic.h"
 #include "platform/Button.h"
+#include "practice/PlayHistory.h"
 #include "practice/PracticeBar.h"
 #include "practice/PracticeSettings.h"
 
@@ -122,4 +123,28 @@ TEST_F(PatternPracticeTest, ProgressionCountsInLoopsAndStopsOnItsButton) {
     const double stopped = now();
     h->advance(3);
     EXPECT_TRUE(tonesBetween(stopped, stopped + 3).empty());
+    // A chosen tempo is the one the cell shows.
+    ASSERT_NE(cell.tempoText, nullptr);
+    EXPECT_EQ(cell.tempoText->text, "120 BPM");
+    el("TempoUp").getComponent<engine::Button>()->click();
+    EXPECT_EQ(cell.tempoText->text, "126 BPM");
+}
+
+// Time spent on patterns goes to the history as practice time (the progress chart's minutes):
+// a run of 8 s is kept when the patterns stop, a 2 s preview is not.
+TEST_F(PatternPracticeTest, PatternTimeIsKeptForTheProgressChart) {
+    loadGuitar();
+    auto& player = newPlayer();
+    player.SetPattern(pattern(120, 44, {{0, 5}}));
+    player.PlayOnce();
+    h->advance(3);
+    EXPECT_TRUE(Practice::PlayHistory::All().empty());
+    player.Play();
+    runUntil(now() + 8);
+    player.Stop();
+    h->advance(1);
+    const auto plays = Practice::PlayHistory::All();
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].ID, Practice::PlayRecord::kPatternsID);
+    EXPECT_NEAR(plays[0].seconds, 8, 0.3);
 }

@@ -1,9 +1,9 @@
 // The beat read from a song's tracks, against the meter and tempo its ABC source states.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/EventTrack.h"
@@ -24,12 +24,16 @@ TEST(SongMeter, PackagedSongsClickOnTheirWrittenBeat) {
         std::stringstream ss;
         ss << in.rdbuf();
         const std::string abc = ss.str();
-        std::smatch m, q;
-        ASSERT_TRUE(std::regex_search(abc, m, std::regex(R"(\nM:\s*(\d+)/(\d+))")));
-        ASSERT_TRUE(std::regex_search(abc, q, std::regex(R"(\nQ:\s*(\d+)/(\d+)\s*=\s*(\d+))")));
-        const int num = std::stoi(m[1]), den = std::stoi(m[2]);
-        const double qNote = double(std::stoi(q[1])) / std::stoi(q[2]);
-        const double quarter = 60.0 / std::stod(q[3]) * (0.25 / qNote);
+        // The header fields "M:3/4" and "Q:1/4=100".
+        int num = 0, den = 0, qn = 0, qd = 0, bpm = 0;
+        const size_t mAt = abc.find("\nM:"), qAt = abc.find("\nQ:");
+        ASSERT_NE(mAt, std::string::npos) << entry.path();
+        ASSERT_NE(qAt, std::string::npos) << entry.path();
+        ASSERT_EQ(std::sscanf(abc.c_str() + mAt + 3, " %d/%d", &num, &den), 2) << entry.path();
+        ASSERT_EQ(std::sscanf(abc.c_str() + qAt + 3, " %d/%d = %d", &qn, &qd, &bpm), 3)
+            << entry.path();
+        const double qNote = double(qn) / qd;
+        const double quarter = 60.0 / bpm * (0.25 / qNote);
         const fs::path tracks = fs::path(assets) / "Tracks" / entry.path().stem();
         auto read = [&](const char* name) {
             std::ifstream f(tracks / name, std::ios::binary);
@@ -45,10 +49,12 @@ TEST(SongMeter, PackagedSongsClickOnTheirWrittenBeat) {
         const auto written = Practice::meterFromBeats(beats, strings.front().startSample, 44100);
         ASSERT_TRUE(written.has_value());
         const Practice::SongMeter meter = *written;
-        SCOPED_TRACE(entry.path().stem().string() + " M:" + m[1].str() + "/" + m[2].str());
+        SCOPED_TRACE(entry.path().stem().string() + " M:" + std::to_string(num) + "/" +
+                     std::to_string(den));
         // The click's beat is the written quarter (in x/4) or the dotted quarter (in 6/8);
         // the bar has the written beats.
-        const double beat = den == 8 && num % 3 == 0 && num > 3 ? quarter * 1.5 : quarter * 4.0 / den;
+        const double beat =
+            den == 8 && num % 3 == 0 && num > 3 ? quarter * 1.5 : quarter * 4.0 / den;
         const double ratio = meter.beat / beat;
         EXPECT_TRUE(std::abs(ratio - 1) < 0.02) << "beat " << meter.beat << " vs " << beat;
         EXPECT_EQ(meter.beatsPerBar, den == 8 && num % 3 == 0 && num > 3 ? num / 3 : num);

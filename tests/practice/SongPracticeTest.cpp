@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SongFixture.h"
+#include "desktop/KeyBindings.h"
 #include "practice/PlayHistory.h"
 #include "practice/PracticeSettings.h"
 #include "practice/SongPractice.h"
@@ -129,7 +130,10 @@ TEST_F(SongPracticeTest, PauseHoldsClockNotesAndBassTogether) {
     EXPECT_EQ(spawner().livingNotes.front()->element().rect().anchoredPosition.x, x);
     EXPECT_TRUE(startsOf("Acoustic/3").empty());
     EXPECT_EQ(game().score, 0);
-    practice().togglePause();
+    // Space resumes as the button does.
+    ASSERT_TRUE(desktop::KeyBindings::songSpace);
+    EXPECT_TRUE(desktop::KeyBindings::songSpace());
+    EXPECT_FALSE(game().isPaused);
     EXPECT_EQ(el("PauseGame").find("Label")->getComponent<engine::Text>()->text, "Pause");
     stepTo(realDue(2.0) + 3);
     touch(3);

@@ -12,9 +12,9 @@
 
 #include "platform/ClipPlacement.h"
 #include "platform/Engine.h"
+#include "platform/WavWriter.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/WavWriter.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

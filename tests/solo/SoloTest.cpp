@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/ColorBank.h"
+#include "foundation/NoteSpelling.h"
 #include "guitar/ResourceManager.h"
 #include "platform/ScrollRect.h"
 #include "platform/Slider.h"
@@ -62,8 +63,9 @@ class SoloTest : public HeadlessAppTest {
             h->tap(engine::HeadlessEngine::centerOf(*h->screens().find("Button_Scale")));
             h->step();
         }
+        // A black key's row shows both its names ("D#/E♭") unless one spelling is chosen.
         for (auto* c : ctl->toneCells)
-            if (c->text->text == key) {
+            if (c->text->text == key || c->text->text.starts_with(key + "/")) {
                 h->tap(engine::HeadlessEngine::centerOf(c->element()));
                 h->step();
             }
@@ -145,8 +147,9 @@ TEST_F(SoloTest, EMajorFromEveryPositionOfTheLowAndTheAString) {
     EXPECT_TRUE(isKeyPic(note(1, 7)));
 }
 
-// Each scale of the bank, from C, marks the notes music theory gives it (sharps only).
+// Each scale of the bank, from C, marks the notes music theory gives it (named with sharps).
 TEST_F(SoloTest, EveryScaleFromCMarksItsTheoryNotes) {
+    Util::NoteSpelling::rule = Util::Spelling::Sharps;
     const std::map<std::string, std::set<std::string>> theory = {
         {"Major (Ionian)", {"C", "D", "E", "F", "G", "A", "B"}},
         {"Natural Minor (Aeolian)", {"C", "D", "D#", "F", "G", "G#", "A#"}},
@@ -333,3 +336,29 @@ TEST_F(SoloTest, TheWholeKnobDragsAndTheCaptionNamesTheScale) {
 }
 
 }  // namespace
+
+// Note names follow the user's spelling: E-flat major reads with flats by key, with sharps when
+// sharps are chosen; a sharp key keeps its sharps by key.
+TEST_F(SoloTest, NotesAreSpelledByTheKeyOrAsChosen) {
+    struct Case {
+        Util::Spelling rule;
+        const char* key;
+        const char* scale;
+        std::set<std::string> names;
+    };
+    const Case cases[] = {
+        {Util::Spelling::ByKey, "D#", "Major (Ionian)", {"E♭", "F", "G", "A♭", "B♭", "C", "D"}},
+        {Util::Spelling::Sharps, "D#", "Major (Ionian)", {"D#", "F", "G", "G#", "A#", "C", "D"}},
+        {Util::Spelling::ByKey, "E", "Major (Ionian)", {"E", "F#", "G#", "A", "B", "C#", "D#"}},
+        {Util::Spelling::Flats, "E", "Major Pentatonic", {"E", "G♭", "A♭", "B", "D♭"}},
+        {Util::Spelling::ByKey,
+         "D",
+         "Natural Minor (Aeolian)",
+         {"D", "E", "F", "G", "A", "B♭", "C"}},
+    };
+    for (const Case& c : cases) {
+        Util::NoteSpelling::rule = c.rule;
+        choose(c.key, c.scale);
+        EXPECT_EQ(shownNames(), c.names) << c.key << " " << c.scale;
+    }
+}

@@ -60,9 +60,25 @@ r=$(rank); echo "every note touched: $r stars"
 r=$(rank); echo "nothing touched: $r stars"
 [ "$r" = 1 ] || status=1
 
+# Three songs further down the list, one of each level (picked, strummed, both), found by
+# title: the scripted tap scrolls each row into view first; every note touched gives 3 stars.
+passed=2
+for title in "Für Elise" "Old MacDonald Had a Farm" "Korobeiniki"; do
+    id=$(tr -d '\n' < "$assets/Songs.json" | grep -o "{[^}]*\"name\":\"$title\"[^}]*}" |
+        grep -o '"ID":[0-9]*' | cut -d: -f2)
+    [ -n "$id" ] || { echo "no song \"$title\""; status=1; continue; }
+    sed "s/@SongPlay_$best\$/@SongPlay_$id/" "$work/before.txt" > "$work/before_$id.txt"
+    "$tool" script --song "$id" --before "$work/before_$id.txt" --after "$work/after.txt" \
+        --out "$work/song_$id.txt" --assets-dir "$assets"
+    "$app" --script "$work/song_$id.txt" --data-dir "$work/data" >"$work/song_$id.log" 2>&1 ||
+        { cat "$work/song_$id.log"; status=1; continue; }
+    r=$(best=$id rank); echo "$title, every note touched: $r stars"
+    if [ "$r" = 3 ]; then passed=$((passed + 1)); else status=1; fi
+done
+
 if [ -n "$shots" ]; then
     cp "$work/all/Results.png" "$shots/ResultsAll.png"
     cp "$work/none/Results.png" "$shots/ResultsNone.png"
 fi
-[ "$status" = 0 ] && echo "2 passed, 0 failed" || echo "failed"
+[ "$status" = 0 ] && echo "$passed passed, 0 failed" || echo "failed"
 exit "$status"

@@ -399,6 +399,9 @@ TEST_F(Catalogue, EveryTuneNoteSoundsAtItsTimeAtEveryLevel) {
         auto source = songtool::readSongFile(fs::path(SIX_SONG_SOURCES) / (slug + ".abc"), &why);
         ASSERT_TRUE(source) << why;
         const auto& tune = source->melody;
+        auto abc = engine::readFile(fs::path(SIX_SONG_SOURCES) / (slug + ".abc"));
+        ASSERT_TRUE(abc);
+        const auto symbols = chordSymbols(*abc);
         const double first =
             std::min(tune.front().seconds, source->strums.empty() ? tune.front().seconds
                                                                   : source->strums.front().seconds);
@@ -422,9 +425,8 @@ TEST_F(Catalogue, EveryTuneNoteSoundsAtItsTimeAtEveryLevel) {
                 }
             }
             EXPECT_EQ(missing, 0) << "tune notes not heard at" << where;
-            if (level != songtool::Level::Both)
-                continue;
-            // A strum on a tune note has that note's pitch class as its highest tone.
+            // Every strum sounds exactly the tones of one of the song's chord symbols, its root
+            // among them; at level both a strum on a tune note has it as its highest tone.
             size_t k = 0;
             for (auto& n : a.strings.events) {
                 auto c = Logic::coveredStrings(n.payload);
@@ -432,6 +434,15 @@ TEST_F(Catalogue, EveryTuneNoteSoundsAtItsTimeAtEveryLevel) {
                 for (int s = c->first; s <= c->second; ++s)
                     t.push_back(a.tone.events[k++].payload);
                 if (t.size() == 1)
+                    continue;
+                std::set<int> pcs;
+                for (int v : t)
+                    pcs.insert(v % 12);
+                EXPECT_TRUE(
+                    std::any_of(symbols.begin(), symbols.end(),
+                                [&](const Symbol& x) { return x.pcs == pcs && pcs.count(x.root); }))
+                    << "strum at " << n.startSample << " is no whole chord of the song";
+                if (level != songtool::Level::Both)
                     continue;
                 const double at = double(n.startSample) / song.sampleRate;
                 for (auto& m : tune)

@@ -16,6 +16,7 @@
 #include "foundation/JsonRecord.h"
 #include "platform/Log.h"
 #include "songgame/SongCheck.h"
+#include "songgame/SongDifficulty.h"
 #include "songgame/SongStore.h"
 
 namespace fs = std::filesystem;
@@ -89,9 +90,17 @@ TEST_F(Import, AbcAndMidiFilesBecomePlayableSongs) {
     EXPECT_EQ(s.genre, "My songs");
     EXPECT_EQ(s.path, "UserSongs/hot_cross_buns/");
     engine::Resources res(assets);
+    engine::Log::clear();
     const auto check = Logic::checkSong(s, int(packaged), res, data, "Acoustic");
     EXPECT_TRUE(check) << check.reason;
+    // An imported song's tracks are found where they live: no packaged file is missed.
+    for (const auto& line : engine::Log::lines())
+        EXPECT_EQ(line.text.find("Missing resource"), std::string::npos) << line.text;
     EXPECT_EQ(pickedPitchClasses(s), kTune);
+    // Its difficulty is kept beside the data folder's catalogue; a picked nursery tune is easy.
+    const auto difficulty = Logic::readDifficulties(data / Logic::kDifficultyFile);
+    ASSERT_TRUE(difficulty.count(s.path));
+    EXPECT_LE(difficulty.at(s.path), 2);
 
     // Imported again, at the default level (chords found: picks and strums): replaced in place.
     ASSERT_EQ(tool({"import", kFixture}), 0);
@@ -242,4 +251,47 @@ TEST_F(Import, HostileMidiIsRefusedWithAReason) {
     far += std::string("\0\xff\x2f\0", 4);
     EXPECT_FALSE(songtool::readMidiSource(far, &why));
     EXPECT_NE(why.find("bass notes"), std::string::npos) << why;
+}
+
+TEST_F(Import, OddFileNamesImportOnceAndPrintEscaped) {
+    // A MIDI file without a title, whose name is no UTF-8, imported twice: one song.
+    std::string notes;
+    for (int n : {60, 62, 64, 65, 67, 65, 64, 62})
+        notes += std::string(notes.empty() ? "\0" : "\x83\x60", notes.empty() ? 1 : 2) +
+                 char(0x90) + char(n) + char(0x60);
+    notes += std::string("\0\xff\x2f\0", 4);
+    const fs::path odd = dir / "\xff\xfe tune.mid";
+    std::ofstream(odd, std::ios::binary)
+        << std::string("MThd\0\0\0\6\0\0\0\1\x01\xe0MTrk\0\0\0", 21) << char(notes.size()) << notes;
+    ASSERT_EQ(tool({"import", odd.string()}), 0);
+    ASSERT_EQ(tool({"import", odd.string()}), 0);
+    auto songs = list();
+    ASSERT_EQ(songs.size(), packaged + 1);
+    EXPECT_EQ(songs.back().name, "\xEF\xBF\xBD\xEF\xBF\xBD tune");
+
+    // A file whose name starts with "--" goes after "--"; a title with terminal controls is
+    // printed escaped.
+    const fs::path dashes = dir / "--tune.abc";
+    std::string abc = *engine::readFile(kFixture);
+    abc.replace(abc.find("T:Hot Cross Buns"), 16, "T:\x1b]0;evil\x07");
+    std::ofstream(dashes) << abc;
+    const std::string out = (dir / "out.txt").string();
+    const std::string cmd = "cd '" + dir.string() + "' && '" SIX_SONGTOOL "' import --data-dir '" +
+                            data.string() + "' --assets-dir '" + assets.string() +
+                            "' -- --tune.abc >'" + out + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << *engine::readFile(out);
+    const std::string printed = *engine::readFile(out);
+    EXPECT_EQ(printed.find('\x1b'), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\\x1B]0;evil\\x07"), std::string::npos) << printed;
+}
+
+TEST_F(Import, ADamagedCatalogueCopyIsKeptAndTheImportGoesOn) {
+    fs::create_directories(data);
+    std::ofstream(data / "Songs.json") << R"({"songList":[{"name":"cut)";
+    ASSERT_EQ(tool({"import", kFixture}), 0);
+    EXPECT_EQ(list().size(), packaged + 1);
+    size_t kept = 0;
+    for (const auto& f : fs::directory_iterator(data))
+        kept += f.path().filename().string().rfind("Songs.json.damaged-", 0) == 0;
+    EXPECT_EQ(kept, 1u);
 }

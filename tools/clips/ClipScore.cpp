@@ -22,11 +22,12 @@ constexpr double kTwelveDetuneCents = 5.0;
 struct Instrument {
     const char* name;
     int program;
+    bool secondFont;  // the first font's samples of it waver (its tones read off by 5-15 cents)
 };
 
 constexpr Instrument kInstruments[] = {
-    {"Acoustic", 25}, {"Classic", 24}, {"Electric", 27},
-    {"Jazz", 26},     {"Twelve", 25},  {"Distortion", 30},
+    {"Acoustic", 25, false}, {"Classic", 24, false}, {"Electric", 27, false},
+    {"Jazz", 26, true},      {"Twelve", 25, false},  {"Distortion", 30, true},
 };
 
 void program(std::vector<ScoreEvent>& ev, int channel, int prog) {
@@ -121,6 +122,9 @@ std::vector<ClipJob> toneJobs(const std::string& instrument) {
                               kToneFade, std::move(ev)));
         jobs.back().pitchHz = hzOfKey(midiKeyOfTone(tone));
         jobs.back().voices = std::move(voices);
+        for (const auto& i : kInstruments)
+            if (instrument == i.name)
+                jobs.back().secondFont = i.secondFont;
     }
     return jobs;
 }
@@ -236,6 +240,7 @@ std::uint64_t digestOf(const std::vector<ClipJob>& jobs) {
         mix(&j.length, sizeof j.length);
         mix(&j.fadeOut, sizeof j.fadeOut);
         mix(&j.pitchHz, sizeof j.pitchHz);
+        mix(&j.secondFont, sizeof j.secondFont);
         for (const auto& v : j.voices) {
             mix(&v.channel, sizeof v.channel);
             mix(&v.hz, sizeof v.hz);

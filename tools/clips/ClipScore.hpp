@@ -36,10 +36,13 @@ struct ClipJob {
     std::vector<ScoreEvent> events;  ///< sorted by time
     double pitchHz = 0.0;  ///< the pitch the clip is heard at (its main string); 0 when none
     std::vector<TunedVoice> voices;  ///< strings tuned one by one; empty for effect clips
+    /// Rendered from the second sound font, whose samples of this instrument hold their pitch
+    /// (the first font's waver by several cents within a tone).
+    bool secondFont = false;
 };
 
 /// Version of the clip recipes; bump when the musical content or processing changes.
-inline constexpr int kRendererVersion = 8;
+inline constexpr int kRendererVersion = 9;
 
 /// Lowest and highest tone number with a clip per instrument.
 inline constexpr int kFirstTone = 3;

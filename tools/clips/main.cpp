@@ -1,7 +1,7 @@
 // six_cliprender: renders the app's instrument tones and effect sounds into <assets>/Audios.
 //
-//   six_cliprender --guitars Guitars.json --out <assets dir> [--soundfont FILE] [--jobs N]
-//   [--force] [--only CLIP,CLIP...]
+//   six_cliprender --guitars Guitars.json --out <assets dir> [--soundfont FILE]
+//   [--second-soundfont FILE] [--jobs N] [--force] [--only CLIP,CLIP...]
 //
 // Skips all work when the stamp in Audios/ matches this renderer, sound font and recipes and
 // every clip is present.
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -35,11 +36,16 @@ const char* const kFontCandidates[] = {
     "/usr/share/soundfonts/FluidR3_GM.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
+// The second font, for the instruments whose samples in the first waver in pitch.
+const char* const kSecondFontCandidates[] = {
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+};
 
 struct Options {
     std::string guitars;
     std::string outDir;
     std::string soundFont;
+    std::string secondSoundFont;
     unsigned jobs = 0;
     bool force = false;
     std::vector<std::string> only;  // clip paths to render alone (no stamp); empty: all
@@ -47,8 +53,8 @@ struct Options {
 
 [[noreturn]] void usage(const std::string& why) {
     std::cerr << "six_cliprender: " << why
-              << "\nusage: six_cliprender --guitars FILE --out DIR [--soundfont FILE] [--jobs N] "
-                 "[--force] [--only CLIP,...]\n";
+              << "\nusage: six_cliprender --guitars FILE --out DIR [--soundfont FILE] "
+                 "[--second-soundfont FILE] [--jobs N] [--force] [--only CLIP,...]\n";
     std::exit(2);
 }
 
@@ -68,6 +74,8 @@ Options parse(int argc, char** argv) {
             o.outDir = value();
         } else if (a == "--soundfont") {
             o.soundFont = value();
+        } else if (a == "--second-soundfont") {
+            o.secondSoundFont = value();
         } else if (a == "--jobs") {
             o.jobs = static_cast<unsigned>(std::stoul(value()));
         } else if (a == "--force") {
@@ -97,6 +105,19 @@ Options parse(int argc, char** argv) {
             usage("no GM sound font found (install fluid-soundfont-gm or pass --soundfont)");
         }
     }
+    if (o.secondSoundFont.empty()) {
+        for (const char* c : kSecondFontCandidates) {
+            if (fs::exists(c)) {
+                o.secondSoundFont = c;
+                break;
+            }
+        }
+        if (o.secondSoundFont.empty()) {
+            usage(
+                "no second GM sound font found (install timgm6mb-soundfont or pass "
+                "--second-soundfont)");
+        }
+    }
     return o;
 }
 
@@ -122,10 +143,14 @@ std::vector<std::string> instrumentNames(const std::string& guitarsFile) {
 std::string stampText(const Options& o, const std::vector<std::string>& names,
                       const std::vector<Clips::ClipJob>& jobs) {
     std::ostringstream s;
-    const auto mtime = fs::last_write_time(o.soundFont).time_since_epoch().count();
+    const auto font = [](const std::string& f) {
+        const auto mtime = fs::last_write_time(f).time_since_epoch().count();
+        return fs::absolute(f).string() + " " + std::to_string(fs::file_size(f)) + " " +
+               std::to_string(mtime);
+    };
     s << "renderer " << Clips::kRendererVersion << "\n"
-      << "soundfont " << fs::absolute(o.soundFont).string() << " " << fs::file_size(o.soundFont)
-      << " " << mtime << "\n"
+      << "soundfont " << font(o.soundFont) << "\n"
+      << "second soundfont " << font(o.secondSoundFont) << "\n"
       << "rate " << Clips::kSampleRate << " rms " << Clips::kTargetRms << " ceiling "
       << Clips::kPeakCeiling << "\n"
       << "instruments";
@@ -232,8 +257,12 @@ int main(int argc, char** argv) {
             pool.emplace_back([&] {
                 try {
                     Clips::ClipRenderer renderer(opt.soundFont);
+                    std::unique_ptr<Clips::ClipRenderer> second;  // loaded when first needed
                     for (std::size_t i = next++; i < jobs.size() && !failed; i = next++) {
-                        auto samples = renderer.renderInTune(jobs[i]);
+                        if (jobs[i].secondFont && !second)
+                            second = std::make_unique<Clips::ClipRenderer>(opt.secondSoundFont);
+                        auto samples =
+                            (jobs[i].secondFont ? *second : renderer).renderInTune(jobs[i]);
                         Clips::normaliseAndFade(samples, jobs[i].fadeOut);
                         Clips::writeOgg((audios / jobs[i].relPath).string(), samples);
                         progress.step();

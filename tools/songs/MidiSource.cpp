@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/MidiFile.h"
+#include "songgame/ChordKinds.h"
 
 namespace songtool {
 
@@ -55,17 +56,6 @@ void describe(Part& p) {
     p.polyphony = p.notes.empty() ? 0 : double(shared) / double(p.notes.size());
 }
 
-struct Named {
-    unsigned mask;
-    const char* mod;
-};
-// Interval sets of the chord table's kinds, richest first so a 7th is not read as a triad.
-constexpr Named kChordKinds[] = {
-    {0x495, "9"},    {0x491, "7"},   {0x489, "m7"},  {0x891, "maj7"}, {0x449, "m7b5"},
-    {0x249, "dim7"}, {0x291, "6"},   {0x289, "m6"},  {0x91, "major"}, {0x89, "minor"},
-    {0x49, "dim"},   {0x111, "aug"}, {0xa1, "sus4"}, {0x85, "sus2"},  {0x4a1, "7sus4"},
-};
-
 }  // namespace
 
 std::string pitchName(int pc) {
@@ -74,14 +64,14 @@ std::string pitchName(int pc) {
 }
 
 std::string chordModOf(unsigned mask) {
-    for (const auto& k : kChordKinds)
+    for (const auto& k : Logic::kChordKinds)
         if (mask == k.mask)
             return k.mod;
     return "";
 }
 
 unsigned chordMaskOf(const std::string& mod) {
-    for (const auto& k : kChordKinds)
+    for (const auto& k : Logic::kChordKinds)
         if (mod == k.mod)
             return k.mask;
     return 0;

@@ -11,15 +11,18 @@
 #include <iostream>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "Difficulty.h"
+#include "foundation/CatalogueDao.h"
 #include "foundation/FileIo.h"
 #include "foundation/JsonRecord.h"
 #include "platform/Log.h"
 #include "platform/MidiFile.h"
 #include "platform/Resources.h"
 #include "songgame/SongCheck.h"
-#include "songgame/SongStore.h"
 #include "songgame/SongDifficulty.h"
+#include "songgame/SongStore.h"
 
 extern char** environ;
 
@@ -44,6 +47,13 @@ fs::path tempFolder(const fs::path& parent) {
     if (!mkdtemp(tmpl.data()))
         return {};
     return tmpl;
+}
+
+// Text as a JSON record keeps it: valid UTF-8, anything else replaced by U+FFFD.
+std::string asStored(const std::string& text) {
+    const std::string json =
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json::parse(json).get<std::string>();
 }
 
 bool looksLikeAbc(const fs::path& file) {
@@ -243,14 +253,28 @@ fs::path defaultDataDir() {
 }
 
 std::optional<Songlist> readCatalogue(const fs::path& assetsDir, const fs::path& dataDir) {
+    auto packaged = [&]() -> std::optional<Songlist> {
+        auto text = engine::readFile(assetsDir / "Songs.json");
+        return text ? Util::FromJson<Songlist>(*text, "Songs.json") : std::nullopt;
+    };
+    if (dataDir.empty())
+        return packaged();
+    const fs::path copy = dataDir / "Songs.json";
+    std::error_code ec;
+    if (!fs::exists(copy, ec))
+        return packaged();
+    // As the app reads it: a damaged or oversized copy is kept aside and the packaged list
+    // used, so an import never stops at a copy nobody can read.
     std::optional<std::string> text;
-    if (!dataDir.empty())
-        text = engine::readFile(dataDir / "Songs.json");
-    if (!text)
-        text = engine::readFile(assetsDir / "Songs.json");
-    if (!text)
-        return std::nullopt;
-    return Util::FromJson<Songlist>(*text, "Songs.json");
+    if (fs::file_size(copy, ec) <= Dao::kMaxCatalogueBytes)
+        text = engine::readFile(copy);
+    if (auto list = text ? Util::FromJson<Songlist>(*text, copy.string()) : std::nullopt) {
+        if (list->songList.size() > Dao::kMaxCatalogueSongs)
+            list->songList.resize(Dao::kMaxCatalogueSongs);
+        return list;
+    }
+    Util::KeepDamagedCopy(copy.string());
+    return packaged();
 }
 
 std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
@@ -294,6 +318,9 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
         name = source->title;
     if (name.empty() || name == "note track")
         name = file.stem().string();
+    // Stored as the catalogue stores it (bytes that are no UTF-8 become U+FFFD), so the same
+    // file imported again finds its song instead of adding a second one.
+    name = asStored(name);
 
     // The catalogue as the app reads it: the persistent copy, made from the packaged one.
     const fs::path catalogue = dataDir / "Songs.json";
@@ -302,7 +329,7 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
         return fail("cannot read Songs.json");
     Song song;
     song.name = name;
-    song.genre = options.genre;
+    song.genre = asStored(options.genre);
     song.sampleRate = kSampleRate;
     // A song imported again under its name is replaced in place (keeping its ID and stars);
     // another song whose name gives the same folder name gets a numbered one.
@@ -322,6 +349,9 @@ std::optional<Song> importSong(const fs::path& file, const fs::path& assetsDir,
         if (!taken)
             break;
     }
+    if (replace == list->songList.size() && list->songList.size() >= Dao::kMaxCatalogueSongs)
+        return fail("the song list is full (" + std::to_string(Dao::kMaxCatalogueSongs) +
+                    " songs); import it again under the name of a song it should replace");
     song.ID = int(replace);
     // Written, synced and checked aside first: a refused file leaves a song imported before
     // untouched, and a crash leaves only the staging folder, which the next import sweeps.

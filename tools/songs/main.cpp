@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "songgame/MelodyVoice.h"
+#include "songgame/NoteLabels.h"
 
 namespace fs = std::filesystem;
 using namespace songtool;
@@ -181,6 +182,7 @@ std::string showSong(const Song& song, const Logic::SongTracks& t) {
                           tone - openTone(c->first), noteName(tone).c_str());
         } else {
             std::string frets;
+            std::vector<int> tones;
             for (int str = 6; str >= 1; --str) {
                 if (str > c->second || str < c->first) {
                     frets += "x";
@@ -188,10 +190,13 @@ std::string showSong(const Song& song, const Logic::SongTracks& t) {
                 }
                 const int tone = k < t.tone.events.size() ? t.tone.events[k++].payload - 37 : 0;
                 frets += std::to_string(tone - openTone(str));
+                tones.push_back(tone);
             }
-            std::snprintf(line, sizeof line, "%8.3f  strum  %d-%d %-4s    %s\n", s, n.payload / 10,
-                          n.payload % 10, n.payload / 10 > n.payload % 10 ? "down" : "up",
-                          frets.c_str());
+            // The chord's name as the field shows it on the bar.
+            std::snprintf(line, sizeof line, "%8.3f  strum  %d-%d %-4s    %-12s %s\n", s,
+                          n.payload / 10, n.payload % 10,
+                          n.payload / 10 > n.payload % 10 ? "down" : "up", frets.c_str(),
+                          Controller::chordNameOf(tones).c_str());
         }
         out << line;
     }

@@ -1,5 +1,6 @@
 #include "foundation/flow/SplashScreen.h"
 
+#include "foundation/UiTexts.h"
 #include "foundation/flow/Splash_Origin.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -16,31 +17,32 @@ constexpr engine::Vec2 kButtonSize{400, 104};
 // The panel's first view: the request, the two links, decline and accept.
 engine::Element& buildWelcome(engine::Element& panel, Controller::Splash_Origin& c) {
     engine::Element& part = ui::fill(panel, "WelcomPart");
-    ui::text(part, "WelcomeTitle", "Welcome to Six Strings", 54, {0, 222}, {1000, 80}, ui::kTeal,
-             true);
-    ui::text(part, "WelcomeBody",
-             "Before you start playing, please read and accept our Terms of Use and our "
-             "Privacy Policy. Tap a link below to read them.",
-             34, {0, 100}, {960, 140}, ui::kMuted);
-    c.privacyBtn = &ui::button(part, "privacyBtn", "Images/ButtonDark", "Privacy Policy",
-                               {-230, -40}, {420, 96}, ui::kTeal, 36);
-    c.termBtn = &ui::button(part, "termBtn", "Images/ButtonDark", "Terms of Use", {230, -40},
-                            {420, 96}, ui::kTeal, 36);
-    c.optionBtn = &ui::button(part, "optionBtn", "Images/ButtonDark", "Decline", {-230, -190},
-                              kButtonSize, ui::kLight);
-    c.acceptBtn = &ui::button(part, "acceptBtn", "Images/ButtonTeal", "Accept", {230, -190},
-                              kButtonSize, ui::kInk);
+    using Util::UiText;
+    using Util::uiText;
+    ui::text(part, "WelcomeTitle", uiText(UiText::WelcomeTitle), 54, {0, 222}, {1000, 80},
+             ui::kTeal, true);
+    ui::text(part, "WelcomeBody", uiText(UiText::WelcomeBody), 34, {0, 100}, {960, 140},
+             ui::kMuted);
+    c.privacyBtn =
+        &ui::button(part, "privacyBtn", "Images/ButtonDark", uiText(UiText::PrivacyPolicy),
+                    {-230, -40}, {420, 96}, ui::kTeal, 36);
+    c.termBtn = &ui::button(part, "termBtn", "Images/ButtonDark", uiText(UiText::TermsOfUse),
+                            {230, -40}, {420, 96}, ui::kTeal, 36);
+    c.optionBtn = &ui::button(part, "optionBtn", "Images/ButtonDark", uiText(UiText::Decline),
+                              {-230, -190}, kButtonSize, ui::kLight);
+    c.acceptBtn = &ui::button(part, "acceptBtn", "Images/ButtonTeal", uiText(UiText::Accept),
+                              {230, -190}, kButtonSize, ui::kInk);
     return part;
 }
 
 // The panel's second view, after declining.
 engine::Element& buildDecline(engine::Element& panel) {
     engine::Element& part = ui::fill(panel, "CannotPart");
-    ui::text(part, "DeclineTitle", "We're sorry", 54, {0, 222}, {1000, 80}, ui::kTeal, true);
-    ui::text(part, "DeclineBody",
-             "Six Strings can't be used without accepting the Terms of Use and the Privacy "
-             "Policy. Go back to read them again, and accept them when you are ready.",
-             34, {0, 80}, {960, 180}, ui::kMuted);
+    using Util::UiText;
+    using Util::uiText;
+    ui::text(part, "DeclineTitle", uiText(UiText::DeclineTitle), 54, {0, 222}, {1000, 80},
+             ui::kTeal, true);
+    ui::text(part, "DeclineBody", uiText(UiText::DeclineBody), 34, {0, 80}, {960, 180}, ui::kMuted);
     return part;
 }
 
@@ -60,8 +62,8 @@ void buildSplashScreen(engine::Element& root) {
     c.AcceptMask = &mask;
     c.WelcomPart = &buildWelcome(panel, c);
     c.CannotPart = &buildDecline(panel);
-    c.backBtn = &ui::button(panel, "backBtn", "Images/ButtonTeal", "Back", {0, -190}, kButtonSize,
-                            ui::kInk);
+    c.backBtn = &ui::button(panel, "backBtn", "Images/ButtonTeal", Util::uiText(Util::UiText::Back),
+                            {0, -190}, kButtonSize, ui::kInk);
     ui::image(c.backBtn->element(), "BackArrow", "Images/BackArrow", {-140, 0}, {64, 64});
     c.CannotPart->setActive(false);
     c.backBtn->element().setActive(false);

@@ -77,6 +77,15 @@ class HeadlessDevice : public Device {
         return true;
     }
     bool fullscreen() const override { return fullscreen_; }  ///< The last wish.
+    /// The devices the test gave with setAudioDevices().
+    std::vector<std::string> audioDevices(bool capture) const override {
+        return capture ? inputs_ : outputs_;
+    }
+    /// Sets the sound devices the device lists.
+    void setAudioDevices(std::vector<std::string> outputs, std::vector<std::string> inputs) {
+        outputs_ = std::move(outputs);
+        inputs_ = std::move(inputs);
+    }
 
     void setSafeArea(Rect r) { safeArea_ = r; }        ///< Sets the safe area, px.
     void setDisplaySize(Vec2 s) { displaySize_ = s; }  ///< Sets the display size, px.
@@ -89,6 +98,7 @@ class HeadlessDevice : public Device {
     Vec2 displaySize_{1920, 1080};
     bool neverSleep_ = false;
     bool fullscreen_ = false;
+    std::vector<std::string> outputs_, inputs_;
     std::string language_ = "English";
     std::vector<std::string> urls_;
 };

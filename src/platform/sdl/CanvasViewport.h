@@ -12,8 +12,9 @@ inline constexpr float kCanvasHeight = 1080.0f;
 /// Maps the y-up reference canvas onto a y-down pixel area, scaled to fit and letterboxed.
 class CanvasViewport {
   public:
-    /// Viewport for an output of width x height pixels (window points or renderer pixels).
-    CanvasViewport(int width, int height);
+    /// Viewport for an output of width x height pixels (window points or renderer pixels);
+    /// `mirrored` shows the canvas mirrored left to right (the left-handed view).
+    CanvasViewport(int width, int height, bool mirrored = false);
 
     /// Pixels per canvas unit.
     float scale() const { return scale_; }
@@ -25,6 +26,8 @@ class CanvasViewport {
     int width() const { return width_; }
     /// Output height in pixels.
     int height() const { return height_; }
+    /// True when the canvas shows mirrored left to right.
+    bool mirrored() const { return mirrored_; }
 
     /// Canvas point (y up) to output pixel position (y down).
     Vec2 canvasToWindow(Vec2 canvas) const;
@@ -37,6 +40,7 @@ class CanvasViewport {
     float scale_;
     float offsetX_;
     float offsetY_;
+    bool mirrored_;
 };
 
 }  // namespace engine::sdl

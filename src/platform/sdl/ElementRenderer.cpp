@@ -28,6 +28,20 @@ std::array<Vec2, 4> cornersOf(const Affine2& m, Rect r) {
             m.apply({r.x, r.y + r.h})};
 }
 
+// The same quad with its left and right corners exchanged: in a mirrored view it is drawn the
+// right way round.
+void unmirror(std::array<Vec2, 4>& c) {
+    std::swap(c[0], c[1]);
+    std::swap(c[2], c[3]);
+}
+
+// The window rect of a canvas rect (corners a and b of it), whichever way the view runs.
+void orderCorners(Vec2& a, Vec2& b) {
+    if (a.x > b.x) {
+        std::swap(a.x, b.x);
+    }
+}
+
 // Pixels per local unit along each axis of the element, for sizing rasterisations.
 Vec2 pixelScale(const Affine2& m, const CanvasViewport& vp) {
     return Vec2{std::hypot(m.a, m.b) * vp.scale(), std::hypot(m.c, m.d) * vp.scale()};
@@ -330,8 +344,9 @@ SDL_Rect ElementRenderer::areaOf(const Seen& s, const CanvasViewport& vp, int ou
     const float y1 = std::min(s.clip.y + s.clip.h, s.bounds.y + s.bounds.h);
     SDL_Rect r{0, 0, 0, 0};
     if (x1 > x0 && y1 > y0) {
-        const Vec2 a = vp.canvasToWindow({x0, y1});
-        const Vec2 b = vp.canvasToWindow({x1, y0});
+        Vec2 a = vp.canvasToWindow({x0, y1});
+        Vec2 b = vp.canvasToWindow({x1, y0});
+        orderCorners(a, b);
         // Two pixels more on every side: filtering reaches a little beyond a picture's edge.
         r.x = static_cast<int>(std::floor(a.x)) - 2;
         r.y = static_cast<int>(std::floor(a.y)) - 2;
@@ -340,8 +355,9 @@ SDL_Rect ElementRenderer::areaOf(const Seen& s, const CanvasViewport& vp, int ou
     }
     if (s.ink.w > 0 && s.ink.h > 0) {
         // A text's ink may leave its rect but never its clip.
-        const Vec2 a = vp.canvasToWindow({s.clip.x, s.clip.y + s.clip.h});
-        const Vec2 b = vp.canvasToWindow({s.clip.x + s.clip.w, s.clip.y});
+        Vec2 a = vp.canvasToWindow({s.clip.x, s.clip.y + s.clip.h});
+        Vec2 b = vp.canvasToWindow({s.clip.x + s.clip.w, s.clip.y});
+        orderCorners(a, b);
         const SDL_Rect clip{static_cast<int>(std::floor(std::max(a.x, -1e6f))),
                             static_cast<int>(std::floor(std::max(a.y, -1e6f))),
                             static_cast<int>(std::ceil(std::min(b.x - a.x, 2e6f))) + 1,
@@ -536,8 +552,9 @@ void ElementRenderer::drawElement(const Element& e, const CanvasViewport& vp,
 void ElementRenderer::pushClip(const Element& viewportElement, const CanvasViewport& vp,
                                std::vector<SDL_Rect>& clips) {
     const Rect r = viewportElement.rect().canvasRect();
-    const Vec2 topLeft = vp.canvasToWindow({r.x, r.y + r.h});
-    const Vec2 bottomRight = vp.canvasToWindow({r.x + r.w, r.y});
+    Vec2 topLeft = vp.canvasToWindow({r.x, r.y + r.h});
+    Vec2 bottomRight = vp.canvasToWindow({r.x + r.w, r.y});
+    orderCorners(topLeft, bottomRight);
     SDL_Rect clip{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
                   0, 0};
     clip.w = std::max(0, static_cast<int>(std::ceil(bottomRight.x)) - clip.x);
@@ -601,7 +618,11 @@ void ElementRenderer::drawImage(const Element& e, const Image& image, const Canv
     if (std::all_of(colors.begin(), colors.end(), [](SDL_Color c) { return c.a == 0; })) {
         return;
     }
-    drawQuad(texture, cornersOf(m, local), colors, vp, opaque);
+    Corners corners = cornersOf(m, local);
+    if (vp.mirrored() && !image.mirrors) {
+        unmirror(corners);
+    }
+    drawQuad(texture, corners, colors, vp, opaque);
 }
 
 const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& text,
@@ -618,14 +639,17 @@ const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& t
     const Vec2 px = pixelScale(m, vp);
     // Glyphs are rasterised at the size they appear, so scaled-up labels stay sharp.
     const float unit = std::max(px.y, 1e-3f);
-    int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * unit)));
+    // No text is drawn smaller than kMinTextPixels: small windows keep every label legible
+    // (a label that then runs out of room is fitted or cut like any other).
+    int pixelSize = std::max(kMinTextPixels, static_cast<int>(std::lround(text.fontSize * unit)));
     int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(std::fabs(local.w) * px.x))) : 0;
     const std::string* shown = &text.text;
     bool cut = false;
     const int boxWidth = static_cast<int>(std::floor(std::fabs(local.w) * px.x + 0.01f));
     const int boxHeight = static_cast<int>(std::floor(std::fabs(local.h) * unit + 0.01f));
-    const int minPixelSize = std::max(
-        1, static_cast<int>(std::lround(std::min(text.minFontSize, text.fontSize) * unit)));
+    const int minPixelSize =
+        std::max(kMinTextPixels,
+                 static_cast<int>(std::lround(std::min(text.minFontSize, text.fontSize) * unit)));
     if (text.fit && boxWidth >= 1 && boxHeight >= 1) {
         const FittedText& fitted = texts_.fit(text.text, pixelSize, minPixelSize, text.bold,
                                               boxWidth, boxHeight, text.wrap);
@@ -662,9 +686,13 @@ const TextCache::Entry* ElementRenderer::layText(const Element& e, const Text& t
         // The glyphs' box: each line's em square, the line gap above and below left out.
         const float gap = float(texts_.lineSkip(*shown, pixelSize, text.bold) - pixelSize) / unit;
         const Rect ink{x, y + gap / 2, w, std::max(0.0f, h - gap)};
-        *drawn = DrawnText{&e,   m.bounds(local), m.bounds(ink),
-                           float(pixelSize) / unit, float(minPixelSize) / unit,
-                           cut,  *shown};
+        *drawn = DrawnText{&e,
+                           m.bounds(local),
+                           m.bounds(ink),
+                           float(pixelSize) / unit,
+                           float(minPixelSize) / unit,
+                           cut,
+                           *shown};
     }
     return entry;
 }
@@ -677,6 +705,10 @@ void ElementRenderer::drawText(const Element& e, const Text& text, const CanvasV
         return;
     }
     const SDL_Color c = toSdl(text.color);
+    // A mirrored view mirrors where text is, never its letters.
+    if (vp.mirrored()) {
+        unmirror(corners);
+    }
     drawQuad(entry->texture, corners, Colors{c, c, c, c}, vp);
     if (drawnTexts != nullptr) {
         drawnTexts->push_back(drawn);

@@ -19,6 +19,9 @@ class Text;
 
 namespace engine::sdl {
 
+/// Smallest text height drawn, pixels: 9 px stays legible on a desktop screen.
+inline constexpr int kMinTextPixels = 9;
+
 /// One text as it was drawn, canvas units (for checks that labels stay inside their rects).
 struct DrawnText {
     const Element* element;  ///< The text's element.

@@ -64,7 +64,8 @@ std::u32string decodeUtf8(std::string_view s) {
     return out;
 }
 
-std::vector<TextRun> layoutLine(std::string_view line, Script script, const GlyphCheck& hasGlyph) {
+std::vector<TextRun> layoutLine(std::string_view line, Script script, const GlyphCheck& hasGlyph,
+                                const FaceFinder& fallback) {
     const std::u32string cps = decodeUtf8(line);
     if (cps.empty()) {
         return {};
@@ -94,6 +95,23 @@ std::vector<TextRun> layoutLine(std::string_view line, Script script, const Glyp
             }
         }
     }
+    // What the chosen face lacks comes from a face of the system that has it; a space between
+    // two such characters stays with them.
+    std::vector<FontFace> faces(cps.size());
+    if (fallback) {
+        for (size_t i = 0; i < cps.size(); ++i) {
+            if (!isSpace(cps[i]) && !hasGlyph(fonts[i], cps[i])) {
+                faces[i] = fallback(cps[i]);
+            }
+        }
+        for (size_t i = 1; i + 1 < cps.size(); ++i) {
+            if (isSpace(cps[i]) && !faces[i - 1].file.empty() &&
+                faces[i - 1].file == faces[i + 1].file &&
+                faces[i - 1].index == faces[i + 1].index) {
+                faces[i] = faces[i - 1];
+            }
+        }
+    }
     const std::vector<int> levels = bidiLevels(cps, script);
 
     struct Piece {
@@ -103,8 +121,9 @@ std::vector<TextRun> layoutLine(std::string_view line, Script script, const Glyp
     std::vector<Piece> pieces;
     for (size_t i = 0; i < cps.size(); ++i) {
         if (pieces.empty() || pieces.back().run.font != fonts[i] ||
-            pieces.back().level != levels[i]) {
-            pieces.push_back({TextRun{{}, fonts[i], levels[i] % 2 == 1}, levels[i]});
+            pieces.back().level != levels[i] || pieces.back().run.face.file != faces[i].file ||
+            pieces.back().run.face.index != faces[i].index) {
+            pieces.push_back({TextRun{{}, fonts[i], levels[i] % 2 == 1, faces[i]}, levels[i]});
         }
         appendUtf8(pieces.back().run.text, cps[i]);
     }

@@ -11,7 +11,7 @@ namespace engine::sdl {
 namespace {
 
 SDL_Surface* draw(const std::vector<const Element*>& roots, int width, int height,
-                  std::vector<DrawnText>* texts) {
+                  std::vector<DrawnText>* texts, bool mirrored) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
@@ -30,7 +30,7 @@ SDL_Surface* draw(const std::vector<const Element*>& roots, int width, int heigh
         drawer.drawnTexts = texts;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        const CanvasViewport viewport(width, height);
+        const CanvasViewport viewport(width, height, mirrored);
         for (const Element* root : roots) {
             if (root != nullptr) {
                 drawer.renderTree(*root, viewport);
@@ -44,20 +44,22 @@ SDL_Surface* draw(const std::vector<const Element*>& roots, int width, int heigh
 
 }  // namespace
 
-SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width, int height) {
-    return draw(roots, width, height, nullptr);
+SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width, int height,
+                             bool mirrored) {
+    return draw(roots, width, height, nullptr, mirrored);
 }
 
 std::vector<DrawnText> drawnTextsOf(const std::vector<const Element*>& roots, int width,
                                     int height) {
     std::vector<DrawnText> out;
-    SDL_FreeSurface(draw(roots, width, height, &out));
+    SDL_FreeSurface(draw(roots, width, height, &out, false));
     return out;
 }
 
 bool saveScreenshot(Screens& screens, const std::filesystem::path& png, int width, int height) {
     const std::vector<Element*> roots = screens.roots();
-    SDL_Surface* surface = renderOffscreen({roots.begin(), roots.end()}, width, height);
+    SDL_Surface* surface =
+        renderOffscreen({roots.begin(), roots.end()}, width, height, screens.mirrored());
     if (surface == nullptr) {
         return false;
     }

@@ -21,7 +21,7 @@ inline constexpr int kScreenshotHeight = 1080;
 /// Draws the trees in order onto a black RGBA surface of width x height with the software
 /// renderer (no window or display needed); the caller frees the surface; null on failure.
 SDL_Surface* renderOffscreen(const std::vector<const Element*>& roots, int width = kScreenshotWidth,
-                             int height = kScreenshotHeight);
+                             int height = kScreenshotHeight, bool mirrored = false);
 
 /// Draws the trees as renderOffscreen does and returns every text drawn, in drawing order.
 std::vector<struct DrawnText> drawnTextsOf(const std::vector<const Element*>& roots, int width,

@@ -200,14 +200,14 @@ CanvasViewport SdlApp::windowViewport() const {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return CanvasViewport(w, h);
+    return CanvasViewport(w, h, mirrored_);
 }
 
 CanvasViewport SdlApp::outputViewport() const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return CanvasViewport(w, h);
+    return CanvasViewport(w, h, mirrored_);
 }
 
 namespace {
@@ -229,6 +229,8 @@ void SdlApp::dispatch(Engine& engine, const SDL_Event& event) {
         inputTarget_ = &engine.input();
         input_ = std::make_unique<SdlInput>(engine.input(), engine.keyboard());
     }
+    // The left-handed view takes touches mirrored, as it draws.
+    mirrored_ = engine.screens().mirrored();
     // Events reach the engine between frames: the clock learns how far into the frame we are,
     // and the event's age comes from its own timestamp (ms since SDL started).
     engine.clock().setSinceFrame(counterSeconds() - tickSeconds_);
@@ -289,6 +291,7 @@ bool SdlApp::frame(Engine& engine, float dt) {
     }
     tickSeconds_ = counterSeconds();
     engine.tick(std::clamp(dt, 0.0f, kMaxFrameTime));
+    mirrored_ = engine.screens().mirrored();
     const CanvasViewport output = outputViewport();
     if (drawer_->pictures().collect() > 0) {
         redraw_ = true;  // sharper pictures arrived

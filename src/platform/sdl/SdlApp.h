@@ -125,6 +125,7 @@ class SdlApp {
     long lastScreen_ = -1;    // Screens::loadCount() of the screen drawn last
     double tickSeconds_ = 0;  // performance counter when the last tick began, s
     WindowPlace normal_;      // the last place of the window while neither maximized nor full
+    bool mirrored_ = false;   // the engine's view is mirrored (left-handed)
 };
 
 }  // namespace engine::sdl

@@ -12,8 +12,10 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kInitialVoices = 32;
 
-// Starts SDL audio and opens a device with the smallest buffer it takes; 0 if none.
-SDL_AudioDeviceID openDevice(void* self, SDL_AudioCallback callback, int& frames) {
+// Starts SDL audio and opens a device (`name`, else the default) with the smallest buffer it
+// takes; 0 if none.
+SDL_AudioDeviceID openDevice(void* self, SDL_AudioCallback callback, int& frames,
+                             const std::string& name = "") {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("cannot start SDL audio: ") + SDL_GetError());
         return 0;
@@ -29,7 +31,17 @@ SDL_AudioDeviceID openDevice(void* self, SDL_AudioCallback callback, int& frames
         want.userdata = self;
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts, so the mix always runs at 44100 Hz stereo.
-        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        SDL_AudioDeviceID id = 0;
+        if (!name.empty()) {
+            id = SDL_OpenAudioDevice(name.c_str(), 0, &want, &have, 0);
+            if (id == 0) {
+                Log::warning("sound output \"" + Log::escaped(name) +
+                             "\" is not there; the default is used");
+            }
+        }
+        if (id == 0) {
+            id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        }
         if (id != 0) {
             frames = f;
             return id;
@@ -79,8 +91,9 @@ class DeviceLock {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile) {
-    device_ = openDevice(this, &SdlAudio::callback, bufferFrames_);
+SdlAudio::SdlAudio(std::optional<std::filesystem::path> captureFile,
+                   const std::string& deviceName) {
+    device_ = openDevice(this, &SdlAudio::callback, bufferFrames_, deviceName);
     if (device_ == 0 && captureFile) {
         // Without a sound device the recording still works, mixed on SDL's silent driver.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -291,22 +304,24 @@ long long SdlAudio::frameFor(double due) {
 }
 
 long long SdlAudio::frameForTouch(double at) {
-    // The buffer being produced while the callback ran goes out one buffer later: a touch at
-    // wall time w is due at the stream frame the device plays one buffer after w.
+    // The stream frame the device plays one buffer after now: the buffer being produced while
+    // the callback ran goes out one buffer later.
     const double wallNow = counterSeconds();
-    const double live = double(callbackFrame_ + bufferFrames_) +
-                        (wallNow - callbackSeconds_) * sampleRate_;  // frame of "now"
+    const double live =
+        double(callbackFrame_ + bufferFrames_) + (wallNow - callbackSeconds_) * sampleRate_;
     // A burst keeps one tie of touch time to stream frame, so its spacing holds to the sample
-    // whatever the callbacks' cadence; a new burst, or a drift of the tie, ties them again.
+    // whatever the callbacks' cadence. Its first touch sounds with the next buffer; the rest
+    // follow at their own times after it, the whole burst moving back if one would be late.
     const double tiedNow = touchFrame0_ + (realNow() - touchTime0_) * sampleRate_;
-    if (at - lastTouch_ > kBurstGap || std::fabs(tiedNow - live) > 0.002 * sampleRate_) {
-        touchShift_ = 0;
+    const bool fresh =
+        at - lastTouch_ > kBurstGap || std::fabs(tiedNow - live) > 0.002 * sampleRate_;
+    if (fresh) {
         touchTime0_ = realNow();
         touchFrame0_ = live;
     }
     lastTouch_ = std::max(lastTouch_, at);
     const long long frame = std::llround(touchFrame0_ + (at - touchTime0_) * sampleRate_);
-    if (frame + touchShift_ < mixed_)
+    if (fresh || frame + touchShift_ < mixed_)
         touchShift_ =
             std::min<long long>(mixed_ - frame, std::llround(kMaxTouchShift * sampleRate_));
     return std::max(mixed_, frame + touchShift_);

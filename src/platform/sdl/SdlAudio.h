@@ -25,8 +25,10 @@ namespace engine::sdl {
 class SdlAudio : public AudioBackend {
   public:
     /// Opens the audio device at 44100 Hz stereo with a 256-frame buffer (512 if that fails);
-    /// with `captureFile` set, everything mixed is also written to that WAV file.
-    explicit SdlAudio(std::optional<std::filesystem::path> captureFile = std::nullopt);
+    /// with `captureFile` set, everything mixed is also written to that WAV file. `deviceName`
+    /// chooses the output device (the system's default when "" or not found).
+    explicit SdlAudio(std::optional<std::filesystem::path> captureFile = std::nullopt,
+                      const std::string& deviceName = "");
     /// Stops the capture and the decoder, closes the device and frees the clips.
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
@@ -42,10 +44,10 @@ class SdlAudio : public AudioBackend {
     /// Like play(), but the clip's first sample sounds outputLatency() after `due` (unscaled
     /// engine time, s) on the output stream; a due already out of reach starts at once.
     void playAt(int voice, const Clip& clip, float volume, double due) override;
-    /// Plays `clip` for a touch made at `at` (the clock's realNow() axis, s): its first sample
-    /// sounds one device buffer after the touch, on the sample, or with the next buffer if that
-    /// is out of reach. Touches less than 0.1 s apart form one burst that keeps their spacing:
-    /// when one would come too late, the rest of the burst moves back with it.
+    /// Plays `clip` for a touch made at `at` (the clock's realNow() axis, s): on the first sample
+    /// of the next device buffer. Touches less than 0.1 s apart form one burst that keeps their
+    /// spacing to the sample after its first; when one would come too late, the rest of the
+    /// burst moves back with it (by up to 50 ms).
     void playTouch(int voice, const Clip& clip, float volume, double at) override;
     /// Lets the voice die away linearly over `seconds` from the first sample of `other`'s start.
     void fadeOutWith(int voice, int other, float seconds) override;
@@ -152,7 +154,7 @@ class SdlAudio : public AudioBackend {
     bool keepTimes_ = false;
     std::vector<CallbackTime> times_;
     double lastTouch_ = -1e9;   // realNow() time of the last touch start, s
-    long long touchShift_ = 0;  // frames the current burst of touches is moved back by
+    long long touchShift_ = 0;  // frames the current burst of touches is moved by
     double touchTime0_ = 0;     // the burst's tie: this touch time (realNow() axis, s) ...
     double touchFrame0_ = 0;    // ... is due at this output frame
     engine::WavWriter capture_;

@@ -124,6 +124,15 @@ bool SdlDevice::setFullscreen(bool on) {
     return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
+std::vector<std::string> SdlDevice::audioDevices(bool capture) const {
+    std::vector<std::string> out;
+    const int n = SDL_GetNumAudioDevices(capture ? 1 : 0);
+    for (int i = 0; i < n; ++i)
+        if (const char* name = SDL_GetAudioDeviceName(i, capture ? 1 : 0))
+            out.emplace_back(name);
+    return out;
+}
+
 bool SdlDevice::fullscreen() const {
     return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }

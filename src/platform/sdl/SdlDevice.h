@@ -41,6 +41,8 @@ class SdlDevice : public Device {
     bool setFullscreen(bool on) override;
     /// True while the window fills the desktop.
     bool fullscreen() const override;
+    /// The sound devices SDL lists (the audio subsystem must be running).
+    std::vector<std::string> audioDevices(bool capture) const override;
 
   private:
     SDL_Window* window_;

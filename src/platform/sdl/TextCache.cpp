@@ -25,20 +25,56 @@ FontLibrary::~FontLibrary() {
     TTF_Quit();
 }
 
-TTF_Font* FontLibrary::open(Script script, int pixelSize, bool bold) {
-    const std::string path = fontPathFor(script, bold);
-    auto key = std::make_pair(path, pixelSize);
-    auto it = fonts_.find(key);
-    TTF_Font* font = nullptr;
-    if (it != fonts_.end()) {
-        font = it->second;
-    } else {
-        font = TTF_OpenFont(path.c_str(), pixelSize);
-        if (font == nullptr) {
-            Log::error("cannot open font " + path + ": " + TTF_GetError());
-            return nullptr;
+TTF_Font* FontLibrary::openFace(const FontFace& face, int pixelSize) {
+    if (face.file.empty()) {
+        return nullptr;
+    }
+    auto key = std::make_pair(face, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        return it->second;
+    }
+    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+    if (font == nullptr) {
+        Log::error("cannot open font " + face.file + ": " + TTF_GetError());
+    }
+    // A file that cannot be opened is remembered too, so it is said once.
+    fonts_.emplace(std::move(key), font);
+    return font;
+}
+
+TTF_Font* FontLibrary::openRun(const TextRun& run, int pixelSize, bool bold) {
+    if (!run.face.file.empty()) {
+        if (TTF_Font* f = openFace(run.face, pixelSize)) {
+            return f;
         }
-        fonts_.emplace(std::move(key), font);
+    }
+    return open(run.font, pixelSize, bold);
+}
+
+bool FontLibrary::covers(std::string_view text, bool bold) {
+    constexpr int kProbeSize = 32;
+    TTF_Font* latin = open(Script::Latin, kProbeSize, bold);
+    if (latin == nullptr) {
+        return true;
+    }
+    for (char32_t cp : decodeUtf8(text)) {
+        if (cp != '\n' && cp != ' ' && TTF_GlyphIsProvided32(latin, static_cast<Uint32>(cp)) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TTF_Font* FontLibrary::open(Script script, int pixelSize, bool bold) {
+    // The app's faces by family through fontconfig; Debian's Noto paths where it has none.
+    const char* family = script == Script::Arabic ? "Noto Sans Arabic"
+                         : script == Script::Thai ? "Noto Sans Thai"
+                                                  : "Noto Sans";
+    const FontFace face = FontFinder::shared().family(family, bold && script == Script::Latin,
+                                                      fontPathFor(script, bold));
+    TTF_Font* font = openFace(face, pixelSize);
+    if (font == nullptr) {
+        return nullptr;
     }
     // Direction and script belong to the font object, which is shared by all texts of one size.
     TTF_SetFontDirection(font, isRightToLeft(script) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
@@ -53,10 +89,13 @@ TTF_Font* FontLibrary::fontFor(std::string_view text, int pixelSize, bool bold) 
 std::vector<TextRun> FontLibrary::runsFor(std::string_view line, bool bold) {
     // Coverage does not depend on the size; any opened size answers.
     constexpr int kProbeSize = 32;
-    return layoutLine(line, detectScript(line), [this, bold](Script font, char32_t cp) {
-        TTF_Font* f = open(font, kProbeSize, bold);
-        return f != nullptr && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)) != 0;
-    });
+    return layoutLine(
+        line, detectScript(line),
+        [this, bold](Script font, char32_t cp) {
+            TTF_Font* f = open(font, kProbeSize, bold);
+            return f != nullptr && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)) != 0;
+        },
+        [bold](char32_t cp) { return FontFinder::shared().covering(cp, bold); });
 }
 
 namespace {
@@ -64,7 +103,9 @@ namespace {
 // Sets a run's direction and script on its face before it is measured or drawn.
 void prepare(TTF_Font* font, const TextRun& run) {
     TTF_SetFontDirection(font, run.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-    TTF_SetFontScriptName(font, scriptTag(run.font));
+    const std::u32string cps = decodeUtf8(run.text);
+    TTF_SetFontScriptName(font, run.face.file.empty() || cps.empty() ? scriptTag(run.font)
+                                                                     : scriptTagOf(cps.front()));
 }
 
 // Splits at line breaks.
@@ -85,7 +126,7 @@ std::vector<std::string> paragraphs(const std::string& text) {
 int FontLibrary::runsWidth(const std::vector<TextRun>& runs, int pixelSize, bool bold) {
     int total = 0;
     for (const TextRun& run : runs) {
-        TTF_Font* f = open(run.font, pixelSize, bold);
+        TTF_Font* f = openRun(run, pixelSize, bold);
         int w = 0, h = 0;
         if (f != nullptr) {
             prepare(f, run);
@@ -128,8 +169,8 @@ SDL_Surface* FontLibrary::renderMixed(const std::string& text, Script script, in
     if (own == nullptr || latin == nullptr) {
         return nullptr;
     }
-    const int ascent = std::max(TTF_FontAscent(own), TTF_FontAscent(latin));
-    const int skip = std::max(TTF_FontLineSkip(own), TTF_FontLineSkip(latin));
+    int ascent = std::max(TTF_FontAscent(own), TTF_FontAscent(latin));
+    int skip = std::max(TTF_FontLineSkip(own), TTF_FontLineSkip(latin));
 
     // Greedy word wrap in logical order; each line is then ordered for display on its own.
     std::vector<std::vector<TextRun>> lines;
@@ -152,6 +193,15 @@ SDL_Surface* FontLibrary::renderMixed(const std::string& text, Script script, in
         lines.push_back(runsFor(current, bold));
     }
 
+    // Faces found for other scripts may stand taller: the lines make room for them.
+    for (const auto& runs : lines) {
+        for (const TextRun& run : runs) {
+            if (TTF_Font* f = run.face.file.empty() ? nullptr : openFace(run.face, pixelSize)) {
+                ascent = std::max(ascent, TTF_FontAscent(f));
+                skip = std::max(skip, TTF_FontLineSkip(f));
+            }
+        }
+    }
     std::vector<int> widths;
     int width = 1;
     for (const auto& runs : lines) {
@@ -175,7 +225,7 @@ SDL_Surface* FontLibrary::renderMixed(const std::string& text, Script script, in
             x = width - widths[l];
         }
         for (const TextRun& run : lines[l]) {
-            TTF_Font* f = open(run.font, pixelSize, bold);
+            TTF_Font* f = openRun(run, pixelSize, bold);
             if (f == nullptr || run.text.empty()) {
                 continue;
             }
@@ -200,7 +250,8 @@ SDL_Surface* FontLibrary::renderWhite(const std::string& text, int pixelSize, bo
         return nullptr;
     }
     const Script script = detectScript(text);
-    if (script != Script::Latin) {
+    // Text the app's face cannot draw whole goes run by run, with faces that have the rest.
+    if (script != Script::Latin || !covers(text, bold)) {
         return renderMixed(text, script, pixelSize, bold, wrapWidth, align);
     }
     TTF_Font* font = open(script, pixelSize, bold);

@@ -49,10 +49,13 @@ class FontLibrary {
 
   private:
     TTF_Font* open(Script script, int pixelSize, bool bold);
+    TTF_Font* openFace(const FontFace& face, int pixelSize);
+    TTF_Font* openRun(const TextRun& run, int pixelSize, bool bold);
+    bool covers(std::string_view text, bool bold);  // the Latin face has every glyph
     SDL_Surface* renderMixed(const std::string& text, Script script, int pixelSize, bool bold,
                              int wrapWidth, LineAlign align);
     int runsWidth(const std::vector<TextRun>& runs, int pixelSize, bool bold);
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::pair<FontFace, int>, TTF_Font*> fonts_;
 };
 
 /// Caches white text textures per renderer; the draw call tints them with the text's colour.

@@ -34,6 +34,12 @@ FontFinder& FontFinder::shared() {
 
 FontFinder::FontFinder() : ready_(FcInit() == FcTrue) {}
 
+// fontconfig's configuration lives until FcFini; every pattern of ours is destroyed by then.
+FontFinder::~FontFinder() {
+    if (ready_)
+        FcFini();
+}
+
 FontFace FontFinder::family(const std::string& name, bool bold, const std::string& fallbackFile) {
     std::lock_guard lock(mutex_);
     const auto key = std::make_pair(name, bold);

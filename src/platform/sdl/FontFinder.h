@@ -31,6 +31,7 @@ class FontFinder {
 
   private:
     FontFinder();
+    ~FontFinder();
     std::mutex mutex_;
     bool ready_ = false;
     std::map<std::pair<std::string, bool>, FontFace> families_;
